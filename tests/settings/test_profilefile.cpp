@@ -2,6 +2,7 @@
 
 #include "settings/ProfileFile.h"
 
+#include "FileModes.h"
 #include "PermissionScope.h"
 
 #include <QDir>
@@ -53,22 +54,6 @@ void putFile(const QString &name, const QByteArray &bytes)
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-mode_t modeOf(const QString &name)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
-        return 0;
-    return st.st_mode & 07777;
-}
-
-ino_t inodeOf(const QString &name)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
-        return 0;
-    return st.st_ino;
 }
 
 QString writeError(ProfileFile &file, const QString &section, const QString &key, const QString &value)
@@ -544,7 +529,7 @@ void TestProfileFile::rewritesInPlaceWhenFolderIsReadOnly()
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
     auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
 
-    const ino_t inode = inodeOf(name);
+    const ino_t inode = statOf(name).st_ino;
     {
         PermissionScope scope;
         QVERIFY(scope.permissionsBind());
@@ -557,7 +542,7 @@ void TestProfileFile::rewritesInPlaceWhenFolderIsReadOnly()
         QCOMPARE(fileBytes(name), QByteArray("; kept\r\n[DADOS]\r\nchaveapigoogle=short\r\nidioma=0\r\naparencia=Amethyst Kamri\r\n"));
     }
     QCOMPARE(modeOf(name), mode_t(0644));
-    QCOMPARE(inodeOf(name), inode); // rewritten, not replaced
+    QCOMPARE(statOf(name).st_ino, inode); // rewritten, not replaced
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("config.ini")});
 }

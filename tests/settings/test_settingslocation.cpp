@@ -5,7 +5,9 @@
 #include "settings/WindowSettings.h"
 
 #include "AnotherUser.h"
+#include "FileModes.h"
 #include "PermissionScope.h"
+#include "common/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,31 +15,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 using namespace trajetix;
 
 namespace {
-
-void putFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-mode_t modeOf(const QString &name)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
-        return 0;
-    return st.st_mode & 07777;
-}
-
-bool chmodPath(const QString &name, mode_t mode)
-{
-    return ::chmod(QFile::encodeName(name).constData(), mode) == 0;
-}
 
 bool isEmptyFolder(const QString &folder)
 {
@@ -99,7 +79,7 @@ void TestSettingsLocation::existingFileBesideUnwritableExecutable()
     const QString userDir = path(QStringLiteral("home/.config/trajetix"));
     QVERIFY(QDir().mkdir(exeDir));
     const QString besideExe = exeDir + QStringLiteral("/config.ini");
-    putFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
+    writeFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
     QVERIFY(chmodPath(besideExe, 0444));
 
     // The user's own file, even read-only, is the one used: its write error is meant.
@@ -120,7 +100,7 @@ void TestSettingsLocation::unwritableExecutableFolderFallsBack()
     const QString exeDir = path(QStringLiteral("bin"));
     const QString userDir = path(QStringLiteral("home/.config/trajetix"));
     if (folderIsFile) {
-        putFile(exeDir, "not a folder");
+        writeFile(exeDir, "not a folder");
     } else {
         QVERIFY(QDir().mkdir(exeDir));
         QVERIFY(chmodPath(exeDir, 0555));
@@ -150,7 +130,7 @@ void TestSettingsLocation::existingUserFileIsUsed()
     const QString userDir = path(QStringLiteral("user"));
     QVERIFY(QDir().mkdir(exeDir));
     QVERIFY(QDir().mkdir(userDir));
-    putFile(userDir + QStringLiteral("/config.ini"), "[DADOS]\r\nidioma=4\r\n");
+    writeFile(userDir + QStringLiteral("/config.ini"), "[DADOS]\r\nidioma=4\r\n");
 
     const SettingsFiles files = settingsFilesFor(exeDir, QString(), userDir, unwritable);
     QCOMPARE(files.file, userDir + QStringLiteral("/config.ini"));
@@ -183,7 +163,7 @@ void TestSettingsLocation::installedFolderChoosesUserFile()
     QVERIFY(QFile::link(exeDir, path(QStringLiteral("link"))));
     const QString besideExe = exeDir + QStringLiteral("/config.ini");
     if (besideFile)
-        putFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
+        writeFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
     const QString installed = installedIn == QLatin1String("exe") ? exeDir
                               : installedIn.isEmpty()              ? QString()
                                                                    : path(installedIn);
@@ -216,7 +196,7 @@ void TestSettingsLocation::anotherUsersFileBesideExecutable()
     const QString userDir = path(QStringLiteral("home/.config/trajetix"));
     QVERIFY(QDir().mkdir(exeDir));
     const QString besideExe = exeDir + QStringLiteral("/config.ini");
-    putFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
+    writeFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
     QVERIFY(chmodPath(besideExe, mode_t(mode)));
     QVERIFY2(giveToAnotherUser(besideExe), needsRoot);
 
@@ -247,7 +227,7 @@ void TestSettingsLocation::folderWritability()
     if (setup == QLatin1String("locked"))
         QVERIFY(chmodPath(folder, 0555));
     if (setup == QLatin1String("file"))
-        putFile(folder, "x");
+        writeFile(folder, "x");
     auto unlock = qScopeGuard([&] { chmodPath(folder, 0755); });
 
     PermissionScope scope;
@@ -292,9 +272,9 @@ void TestSettingsLocation::savedApiKey()
     files.file = path(QStringLiteral("config.ini"));
     files.readBefore = path(QStringLiteral("earlier.ini"));
     if (!file.isNull())
-        putFile(files.file, file);
+        writeFile(files.file, file);
     if (!readBefore.isNull())
-        putFile(files.readBefore, readBefore);
+        writeFile(files.readBefore, readBefore);
     QCOMPARE(trajetix::savedApiKey(files), key);
 }
 

@@ -4,6 +4,7 @@
 #include "settings/WindowSettings.h"
 
 #include "AnotherUser.h"
+#include "FileModes.h"
 #include "PermissionScope.h"
 #include "common/TestFiles.h"
 
@@ -11,29 +12,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace trajetix;
 
 namespace {
-
-struct stat statOf(const QString &name)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(name).constData(), &st);
-    return st;
-}
-
-mode_t modeOf(const QString &name)
-{
-    return statOf(name).st_mode & 07777;
-}
-
-bool chmodPath(const QString &name, mode_t mode)
-{
-    return ::chmod(QFile::encodeName(name).constData(), mode) == 0;
-}
 
 // The five texts, the service and whether a file was read, for one comparison.
 QStringList shown(const WindowSettings &settings)
