@@ -33,8 +33,9 @@ struct WindowSettings {
     // made, readable by its owner only). The file is left readable by its owner only.
     // Returns the error text of the first key that could not be written ("Unable to
     // write to <full file name>"; the keys after it are not written), or the empty text.
-    // The user's own file that belongs to another user (a file made by root in this
-    // user's folder) is not written and is no error: a close never fails for it.
+    // When the user's file itself belongs to another user (root made it in this
+    // user's folder), nothing is written and that is no error: a close never fails
+    // for it.
     QString save(const SettingsFiles &files) const;
 };
 
