@@ -1,5 +1,5 @@
 // The Windows-1252 code page: every byte string survives decoding and encoding,
-// and encoding any text keeps one byte or more for each of its characters.
+// and encoding any text gives exactly one byte for each of its characters.
 #include "FuzzSupport.h"
 
 #include "i18n/CodePage.h"
@@ -33,7 +33,7 @@ void checkCodePage(QByteArrayView data)
         ++characters;
         allInCodePage = allInCodePage && codePageCharacters.contains(any.at(i));
     }
-    FUZZ_CHECK(encoded.size() >= characters,
+    FUZZ_CHECK(encoded.size() == characters,
                u"characters lost encoding " + show(any) + u": " + showBytes(encoded));
     if (allInCodePage)
         FUZZ_CHECK(codepage::decode(encoded) == any, u"code page text changed: " + show(any));

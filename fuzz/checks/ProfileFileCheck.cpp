@@ -35,23 +35,39 @@ Layout layoutOf(const QByteArray &bytes)
     return layout;
 }
 
-// The file's lines as bytes, each with its line feed; the last one may lack it.
+QByteArray unitOf(char c, const Layout &layout)
+{
+    if (layout.unit == 1)
+        return QByteArray(1, c);
+    return layout.bigEndian ? QByteArray(1, '\0') + c : QByteArray(1, c) + '\0';
+}
+
+// The file's lines as bytes, each with its line break (LF, CR LF, or CR alone but
+// in the file's last unit); the last one may lack it.
 QList<QByteArray> rawLines(const QByteArray &bytes, const Layout &layout)
 {
-    const QByteArray lf = layout.unit == 1
-                              ? QByteArray("\n")
-                              : (layout.bigEndian ? QByteArray("\0\n", 2) : QByteArray("\n\0", 2));
+    const QByteArray lf = unitOf('\n', layout);
+    const QByteArray cr = unitOf('\r', layout);
     QList<QByteArray> lines;
     qsizetype start = layout.mark.size();
     for (qsizetype pos = start; pos + layout.unit <= bytes.size(); pos += layout.unit) {
-        if (bytes.mid(pos, layout.unit) == lf) {
-            lines.append(bytes.mid(start, pos + layout.unit - start));
-            start = pos + layout.unit;
+        const QByteArray unit = bytes.mid(pos, layout.unit);
+        const qsizetype next = pos + layout.unit;
+        const bool loneCr =
+            unit == cr && next + layout.unit <= bytes.size() && bytes.mid(next, layout.unit) != lf;
+        if (unit == lf || loneCr) {
+            lines.append(bytes.mid(start, next - start));
+            start = next;
         }
     }
     if (start < bytes.size())
         lines.append(bytes.mid(start));
     return lines;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\v';
 }
 
 QByteArray encoded(const QString &text, const Layout &layout)
@@ -93,16 +109,16 @@ QString decoded(const QByteArray &bytes, const Layout &layout)
 }
 
 // What reading gives back for a written value: line breaks became blanks, the
-// file's encoding kept what it can, blanks and tabs at both ends are gone, a pair
-// of enclosing quotes is gone, and at most 2047 characters remain.
+// file's encoding kept what it can, blanks, tabs and vertical tabs at both ends are
+// gone, a pair of enclosing quotes is gone, and at most 2047 characters remain.
 QString expectedReadBack(const QString &value, const Layout &layout)
 {
     QString text = value;
     text.replace(u'\r', u' ').replace(u'\n', u' ');
     text = decoded(encoded(text, layout), layout);
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
+    while (!text.isEmpty() && isBlank(text.front()))
         text.remove(0, 1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+    while (!text.isEmpty() && isBlank(text.back()))
         text.chop(1);
     if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') && text.back() == text.front())
         text = text.mid(1, text.size() - 2);
@@ -113,18 +129,21 @@ QString expectedReadBack(const QString &value, const Layout &layout)
 
 bool validName(const QString &name, bool isKey)
 {
-    if (name.isEmpty() || name.front() == u' ' || name.front() == u'\t' || name.back() == u' ' ||
-        name.back() == u'\t' || name.contains(u'\r') || name.contains(u'\n'))
+    if (name.isEmpty() || isBlank(name.front()) || isBlank(name.back()) || name.contains(u'\r') ||
+        name.contains(u'\n'))
         return false;
-    return !isKey || !(name.contains(u'=') || name.startsWith(u';') || name.startsWith(u'['));
+    if (!isKey)
+        return !name.contains(u']');
+    return !(name.contains(u'=') || name.startsWith(u';') || name.startsWith(u'['));
 }
 
-// Printable ASCII and tabs, like every name the program uses.
+// Printable ASCII, tabs and vertical tabs, like every name the program uses and
+// the blanks around them.
 QString asciiName(const QByteArray &bytes)
 {
     QString name;
     for (const char b : bytes)
-        name.append(QChar(char16_t(b == '\t' ? '\t' : 0x20 + uchar(b) % 0x5F)));
+        name.append(QChar(char16_t(b == '\t' || b == '\v' ? b : 0x20 + uchar(b) % 0x5F)));
     return name;
 }
 
@@ -237,8 +256,8 @@ void checkProfileFile(QByteArrayView data)
     QList<QByteArray> added = newLines.mid(prefix, newLines.size() - prefix - suffix);
     const QString context = u"before " + showBytes(before) + u" after " + showBytes(after);
 
-    const QByteArray crlf = encoded(QStringLiteral("\r\n"), layout);
-    const QByteArray lf = encoded(QStringLiteral("\n"), layout);
+    const QByteArray crlf = unitOf('\r', layout) + unitOf('\n', layout);
+    const QByteArray lf = unitOf('\n', layout);
     bool lastLineTerminated = false;
     const auto terminated = [&](const QByteArray &line) {
         return line.size() % layout.unit == 0 && line.endsWith(lf);
@@ -249,7 +268,7 @@ void checkProfileFile(QByteArrayView data)
         // (A UTF-16 file's stray odd last byte is dropped then.)
         QByteArray last = removed.first();
         last.chop(last.size() % layout.unit);
-        const QByteArray breakAdded = last.endsWith(encoded(QStringLiteral("\r"), layout)) ? lf : crlf;
+        const QByteArray breakAdded = last.endsWith(unitOf('\r', layout)) ? lf : crlf;
         if (added.first() == last + breakAdded) {
             added.removeFirst();
             // (Nothing after it: the line was the key's own and was rewritten unchanged.)

@@ -50,7 +50,8 @@ enum class TempResult { Written, Failed, NotPossible };
 
 // Only "the temporary file could not be made at all" and "the owner could not be
 // kept" give NotPossible; every failure after that point leaves the file untouched.
-TempResult writeThroughTempFile(const QByteArray &target, const QByteArray &bytes, const struct stat *existing)
+TempResult writeThroughTempFile(const QByteArray &target, const QByteArray &bytes,
+                                const struct stat *existing, mode_t keptBits)
 {
     const QByteArray folder = folderOf(target);
     const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
@@ -67,7 +68,7 @@ TempResult writeThroughTempFile(const QByteArray &target, const QByteArray &byte
 
     mode_t mode = 0600;
     if (existing) {
-        mode = existing->st_mode & 07777;
+        mode = existing->st_mode & keptBits;
         if (::fchown(fd, existing->st_uid, existing->st_gid) != 0)
             return discard(TempResult::NotPossible);
     }
@@ -87,13 +88,18 @@ TempResult writeThroughTempFile(const QByteArray &target, const QByteArray &byte
     return TempResult::Written;
 }
 
-bool rewriteInPlace(const QByteArray &target, const QByteArray &bytes)
+bool rewriteInPlace(const QByteArray &target, const QByteArray &bytes, mode_t keptBits)
 {
     const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // Narrowed before the new bytes go in.
+    if ((st.st_mode & 07777 & ~keptBits) != 0 && ::fchmod(fd, st.st_mode & keptBits) != 0) {
         ::close(fd);
         return false;
     }
@@ -115,8 +121,9 @@ bool rewriteInPlace(const QByteArray &target, const QByteArray &bytes)
 
 } // namespace
 
-bool replaceFileContents(const QString &path, const QByteArray &bytes)
+bool replaceFileContents(const QString &path, const QByteArray &bytes, FileAccess access)
 {
+    const mode_t keptBits = access == FileAccess::OwnerOnly ? 07700 : 07777;
     QByteArray target = QFile::encodeName(path);
     if (target.isEmpty())
         return false;
@@ -141,10 +148,10 @@ bool replaceFileContents(const QString &path, const QByteArray &bytes)
             return false;
         }
         if (st.st_nlink > 1)
-            return rewriteInPlace(target, bytes);
+            return rewriteInPlace(target, bytes, keptBits);
     }
 
-    switch (writeThroughTempFile(target, bytes, exists ? &st : nullptr)) {
+    switch (writeThroughTempFile(target, bytes, exists ? &st : nullptr, keptBits)) {
     case TempResult::Written:
         return true;
     case TempResult::Failed:
@@ -152,7 +159,7 @@ bool replaceFileContents(const QString &path, const QByteArray &bytes)
     case TempResult::NotPossible:
         break;
     }
-    return exists && rewriteInPlace(target, bytes);
+    return exists && rewriteInPlace(target, bytes, keptBits);
 }
 
 } // namespace trajetix

@@ -71,4 +71,15 @@ int strToInt(const QString &text)
     return int(negative ? -qint64(value) : qint64(value));
 }
 
+std::optional<int> readInteger(const QString &text, QString *error)
+{
+    try {
+        return strToInt(text);
+    } catch (const SettingsError &failure) {
+        if (error)
+            *error = failure.message();
+    }
+    return std::nullopt;
+}
+
 } // namespace trajetix

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace trajetix {
 
 // The integer rule of the settings file: after any leading spaces, an optional
@@ -14,5 +16,9 @@ namespace trajetix {
 // Anything else, the empty text included, throws SettingsError with
 // "'<text>' is not a valid integer value for Integer type".
 int strToInt(const QString &text);
+
+// The same rule for the users of the settings, without an exception: the value, or
+// nothing with that error text put in `error`.
+std::optional<int> readInteger(const QString &text, QString *error);
 
 } // namespace trajetix

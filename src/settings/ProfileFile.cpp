@@ -113,11 +113,20 @@ Document parse(const QByteArray &bytes)
     const qsizetype unit = unitSize(doc.encoding);
     qsizetype lineStart = 0;
     for (qsizetype pos = 0; pos + unit <= body.size(); pos += unit) {
-        if (unitAt(body, pos, doc.encoding) != u'\n')
-            continue;
+        // LF, CR LF, or a CR alone ends a line. A CR in the file's last unit is left
+        // to the last line below, so that a line added after it gets its LF.
+        const char16_t c = unitAt(body, pos, doc.encoding);
+        const bool unitFollows = pos + 2 * unit <= body.size();
         qsizetype contentEnd = pos;
-        if (contentEnd - lineStart >= unit && unitAt(body, contentEnd - unit, doc.encoding) == u'\r')
-            contentEnd -= unit;
+        if (c == u'\r') {
+            if (!unitFollows || unitAt(body, pos + unit, doc.encoding) == u'\n')
+                continue;
+        } else if (c == u'\n') {
+            if (contentEnd - lineStart >= unit && unitAt(body, contentEnd - unit, doc.encoding) == u'\r')
+                contentEnd -= unit;
+        } else {
+            continue;
+        }
         Line line;
         line.raw = body.mid(lineStart, pos + unit - lineStart);
         line.text = decode(body.mid(lineStart, contentEnd - lineStart), doc.encoding);
@@ -138,9 +147,10 @@ Document parse(const QByteArray &bytes)
     return doc;
 }
 
+// Blanks, tabs and vertical tabs: what is removed around names and values.
 bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t';
+    return c == u' ' || c == u'\t' || c == u'\v';
 }
 
 QStringView trimmed(QStringView text)
@@ -168,9 +178,12 @@ Entry classify(const QString &text)
     const QStringView line = trimmed(text);
     if (line.startsWith(u';')) {
         entry.kind = Kind::Comment;
-    } else if (line.startsWith(u'[') && line.lastIndexOf(u']') > 0) {
+    } else if (line.startsWith(u'[')) {
+        // The name ends at the first "]", or with the line when there is none.
         entry.kind = Kind::Section;
-        entry.name = trimmed(line.mid(1, line.lastIndexOf(u']') - 1));
+        const QStringView name = line.mid(1);
+        const qsizetype close = name.indexOf(u']');
+        entry.name = trimmed(close < 0 ? name : name.left(close));
     } else if (const qsizetype equals = line.indexOf(u'='); equals >= 0) {
         entry.kind = Kind::Key;
         entry.name = trimmed(line.left(equals));
@@ -245,13 +258,17 @@ void requireName(const QString &name, bool isKey)
                  && !name.contains(u'\r') && !name.contains(u'\n');
     if (isKey)
         valid = valid && !name.contains(u'=') && !name.startsWith(u';') && !name.startsWith(u'[');
+    else
+        valid = valid && !name.contains(u']'); // it would end the name
     if (!valid)
         throw std::invalid_argument(isKey ? "invalid profile key name" : "invalid profile section name");
 }
 
 } // namespace
 
-ProfileFile::ProfileFile(const QString &fileName) : m_fileName(fileName) {}
+ProfileFile::ProfileFile(const QString &fileName, FileAccess access) : m_fileName(fileName), m_access(access)
+{
+}
 
 QString ProfileFile::fileName() const
 {
@@ -329,7 +346,7 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
     QByteArray bytes = doc.mark;
     for (const Line &line : std::as_const(doc.lines))
         bytes += line.raw;
-    if (!replaceFileContents(fullName, bytes))
+    if (!replaceFileContents(fullName, bytes, m_access))
         throw cannotWrite;
 }
 

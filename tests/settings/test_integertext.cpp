@@ -53,6 +53,9 @@ void TestIntegerText::acceptsIntegers()
     QFETCH(QString, text);
     QFETCH(int, value);
     QCOMPARE(strToInt(text), value);
+    QString error;
+    QCOMPARE(readInteger(text, &error), std::optional<int>(value));
+    QVERIFY(error.isEmpty());
 }
 
 void TestIntegerText::rejectsOtherTexts_data()
@@ -95,6 +98,10 @@ void TestIntegerText::rejectsOtherTexts()
     } catch (const SettingsError &error) {
         QCOMPARE(error.message(), u'\'' + text + u"' is not a valid integer value for Integer type");
     }
+    // The same rule and text without an exception.
+    QString error;
+    QCOMPARE(readInteger(text, &error), std::nullopt);
+    QCOMPARE(error, u'\'' + text + u"' is not a valid integer value for Integer type");
 }
 
 namespace {

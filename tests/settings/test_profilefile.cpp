@@ -2,6 +2,7 @@
 
 #include "settings/ProfileFile.h"
 
+#include "FileModes.h"
 #include "PermissionScope.h"
 
 #include <QDir>
@@ -53,22 +54,6 @@ void putFile(const QString &name, const QByteArray &bytes)
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-mode_t modeOf(const QString &name)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
-        return 0;
-    return st.st_mode & 07777;
-}
-
-ino_t inodeOf(const QString &name)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
-        return 0;
-    return st.st_ino;
 }
 
 QString writeError(ProfileFile &file, const QString &section, const QString &key, const QString &value)
@@ -167,6 +152,12 @@ void TestProfileFile::readsValues_data()
     QTest::addRow("comment before key") << QByteArray("[DADOS]\r\n;idioma=5\r\nidioma=1\r\n") << dados << idioma << QStringLiteral("1");
     QTest::addRow("line without equals") << QByteArray("[DADOS]\r\nidioma\r\n") << dados << idioma << none;
     QTest::addRow("bare line feeds") << QByteArray("[DADOS]\nidioma=1\nchaveapigoogle=k\n") << dados << chave << QStringLiteral("k");
+    QTest::addRow("carriage returns alone end lines") << QByteArray("[DADOS]\ridioma=1\rchaveapigoogle=k\r") << dados << chave << QStringLiteral("k");
+    QTest::addRow("carriage return alone before the next section") << QByteArray("[DADOS]\ridioma=1\r[OUTRO]\ridioma=2") << dados << idioma << QStringLiteral("1");
+    QTest::addRow("utf-16 carriage returns alone") << utf16le(QStringLiteral("[OUTRO]\ridioma=2\r[DADOS]\ridioma=1")) << dados << idioma << QStringLiteral("1");
+    QTest::addRow("section name ends at the first bracket") << QByteArray("[DADOS]x]\r\nidioma=1\r\n") << dados << idioma << QStringLiteral("1");
+    QTest::addRow("section line without closing bracket") << QByteArray("[DADOS\r\nidioma=1\r\n") << dados << idioma << QStringLiteral("1");
+    QTest::addRow("vertical tabs around key and value") << QByteArray("[DADOS]\r\n\vidioma \v=\v\t1\v\r\n") << dados << idioma << QStringLiteral("1");
     QTest::addRow("no final line break") << QByteArray("[DADOS]\r\nidioma=1") << dados << idioma << QStringLiteral("1");
     QTest::addRow("final carriage return alone") << QByteArray("[DADOS]\r\nidioma=1\r") << dados << idioma << QStringLiteral("1");
     QTest::addRow("utf-16 final carriage return alone") << utf16le(QStringLiteral("[DADOS]\r\nidioma=1\r")) << dados << idioma << QStringLiteral("1");
@@ -267,6 +258,15 @@ void TestProfileFile::writesValues_data()
     QTest::addRow("replaced key keeps its spelling")
         << QByteArray("[DADOS]\r\n  IDIOMA \t= 0 \r\n") << idioma << QStringLiteral("3")
         << QByteArray("[DADOS]\r\nIDIOMA=3\r\n");
+    QTest::addRow("replaced line gets CR LF, others keep CR alone")
+        << QByteArray("[DADOS]\ridioma=0\rx=1\r") << idioma << QStringLiteral("3")
+        << QByteArray("[DADOS]\ridioma=3\r\nx=1\r");
+    QTest::addRow("missing key after lines ending in CR alone")
+        << QByteArray("[DADOS]\ra=0\r[OUTRO]\rb=1\r") << idioma << QStringLiteral("1")
+        << QByteArray("[DADOS]\ra=0\ridioma=1\r\n[OUTRO]\rb=1\r");
+    QTest::addRow("section without closing bracket found")
+        << QByteArray("[dados\r\na=0\r\n") << idioma << QStringLiteral("1")
+        << QByteArray("[dados\r\na=0\r\nidioma=1\r\n");
     QTest::addRow("replaced line gets CR LF, others keep LF")
         << QByteArray("[DADOS]\nidioma=0\nx=1\n") << idioma << QStringLiteral("3")
         << QByteArray("[DADOS]\nidioma=3\r\nx=1\n");
@@ -382,6 +382,8 @@ void TestProfileFile::rejectsInvalidNames_data()
     QTest::addRow("key as section") << dados << QStringLiteral("[a]");
     QTest::addRow("blank around key") << dados << QStringLiteral(" a");
     QTest::addRow("blank around section") << QStringLiteral("DADOS\t") << idioma;
+    QTest::addRow("vertical tab around key") << dados << QStringLiteral("a\v");
+    QTest::addRow("closing bracket in section") << QStringLiteral("DADOS]x") << idioma;
 }
 
 void TestProfileFile::rejectsInvalidNames()
@@ -527,7 +529,7 @@ void TestProfileFile::rewritesInPlaceWhenFolderIsReadOnly()
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
     auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
 
-    const ino_t inode = inodeOf(name);
+    const ino_t inode = statOf(name).st_ino;
     {
         PermissionScope scope;
         QVERIFY(scope.permissionsBind());
@@ -540,7 +542,7 @@ void TestProfileFile::rewritesInPlaceWhenFolderIsReadOnly()
         QCOMPARE(fileBytes(name), QByteArray("; kept\r\n[DADOS]\r\nchaveapigoogle=short\r\nidioma=0\r\naparencia=Amethyst Kamri\r\n"));
     }
     QCOMPARE(modeOf(name), mode_t(0644));
-    QCOMPARE(inodeOf(name), inode); // rewritten, not replaced
+    QCOMPARE(statOf(name).st_ino, inode); // rewritten, not replaced
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("config.ini")});
 }

@@ -1,9 +1,13 @@
 #include <QtTest>
 
-#include "settings/ProfileFile.h"
+#include "settings/SettingsFiles.h"
 #include "settings/SettingsLocation.h"
+#include "settings/WindowSettings.h"
 
+#include "AnotherUser.h"
+#include "FileModes.h"
 #include "PermissionScope.h"
+#include "common/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,31 +15,16 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 using namespace trajetix;
 
 namespace {
 
-void putFile(const QString &name, const QByteArray &bytes)
+bool isEmptyFolder(const QString &folder)
 {
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-mode_t modeOf(const QString &name)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
-        return 0;
-    return st.st_mode & 07777;
-}
-
-bool chmodPath(const QString &name, mode_t mode)
-{
-    return ::chmod(QFile::encodeName(name).constData(), mode) == 0;
-}
+const auto unwritable = [](const QString &) { return false; };
 
 } // namespace
 
@@ -49,6 +38,10 @@ private slots:
     void unwritableExecutableFolderFallsBack_data();
     void unwritableExecutableFolderFallsBack();
     void existingUserFileIsUsed();
+    void installedFolderChoosesUserFile_data();
+    void installedFolderChoosesUserFile();
+    void anotherUsersFileBesideExecutable_data();
+    void anotherUsersFileBesideExecutable();
     void folderWritability_data();
     void folderWritability();
     void runningExecutableFolder();
@@ -72,9 +65,12 @@ void TestSettingsLocation::besideWritableExecutable()
     const QString userDir = path(QStringLiteral("home/.config/trajetix"));
     QVERIFY(QDir().mkdir(exeDir));
 
-    QCOMPARE(settingsFileNameFor(exeDir, userDir), exeDir + QStringLiteral("/config.ini"));
+    const SettingsFiles files = settingsFilesFor(exeDir, QString(), userDir);
+    QCOMPARE(files.file, exeDir + QStringLiteral("/config.ini"));
+    QCOMPARE(files.readBefore, QString());
+    QCOMPARE(files.userFile, userDir + QStringLiteral("/config.ini"));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("home"))));
-    QVERIFY(QDir(exeDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QVERIFY(isEmptyFolder(exeDir));
 }
 
 void TestSettingsLocation::existingFileBesideUnwritableExecutable()
@@ -83,12 +79,11 @@ void TestSettingsLocation::existingFileBesideUnwritableExecutable()
     const QString userDir = path(QStringLiteral("home/.config/trajetix"));
     QVERIFY(QDir().mkdir(exeDir));
     const QString besideExe = exeDir + QStringLiteral("/config.ini");
-    putFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
+    writeFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
     QVERIFY(chmodPath(besideExe, 0444));
 
     // The user's own file, even read-only, is the one used: its write error is meant.
-    const auto unwritable = [](const QString &) { return false; };
-    QCOMPARE(settingsFileNameFor(exeDir, userDir, unwritable), besideExe);
+    QCOMPARE(settingsFilesFor(exeDir, QString(), userDir, unwritable).file, besideExe);
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("home"))));
 }
 
@@ -105,7 +100,7 @@ void TestSettingsLocation::unwritableExecutableFolderFallsBack()
     const QString exeDir = path(QStringLiteral("bin"));
     const QString userDir = path(QStringLiteral("home/.config/trajetix"));
     if (folderIsFile) {
-        putFile(exeDir, "not a folder");
+        writeFile(exeDir, "not a folder");
     } else {
         QVERIFY(QDir().mkdir(exeDir));
         QVERIFY(chmodPath(exeDir, 0555));
@@ -114,16 +109,18 @@ void TestSettingsLocation::unwritableExecutableFolderFallsBack()
 
     PermissionScope scope;
     QVERIFY(scope.permissionsBind());
-    const QString name = settingsFileNameFor(exeDir, userDir);
-    QCOMPARE(name, userDir + QStringLiteral("/config.ini"));
+    const SettingsFiles files = settingsFilesFor(exeDir, QString(), userDir);
+    QCOMPARE(files.file, userDir + QStringLiteral("/config.ini"));
+    QCOMPARE(files.readBefore, QString());
+
+    // The close can now save the settings, in a folder of the user's alone.
+    WindowSettings settings;
+    settings.idioma = QStringLiteral("2");
+    QCOMPARE(settings.save(files), QString());
+    QCOMPARE(WindowSettings::load(files).idioma, QStringLiteral("2"));
     QVERIFY(QFileInfo(userDir).isDir());
     QCOMPARE(modeOf(userDir), mode_t(0700));
-
-    // The close can now save the settings.
-    ProfileFile file(name);
-    file.writeString(QStringLiteral("DADOS"), QStringLiteral("idioma"), QStringLiteral("2"));
-    QCOMPARE(file.readString(QStringLiteral("DADOS"), QStringLiteral("idioma")), QStringLiteral("2"));
-    QCOMPARE(modeOf(name), mode_t(0600));
+    QCOMPARE(modeOf(files.file), mode_t(0600));
     QVERIFY(!QFileInfo::exists(exeDir + QStringLiteral("/config.ini")));
 }
 
@@ -133,13 +130,81 @@ void TestSettingsLocation::existingUserFileIsUsed()
     const QString userDir = path(QStringLiteral("user"));
     QVERIFY(QDir().mkdir(exeDir));
     QVERIFY(QDir().mkdir(userDir));
-    putFile(userDir + QStringLiteral("/config.ini"), "[DADOS]\r\nidioma=4\r\n");
+    writeFile(userDir + QStringLiteral("/config.ini"), "[DADOS]\r\nidioma=4\r\n");
 
-    const auto unwritable = [](const QString &) { return false; };
-    const QString name = settingsFileNameFor(exeDir, userDir, unwritable);
-    QCOMPARE(name, userDir + QStringLiteral("/config.ini"));
-    QCOMPARE(ProfileFile(name).readString(QStringLiteral("DADOS"), QStringLiteral("idioma")), QStringLiteral("4"));
-    QVERIFY(QDir(exeDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    const SettingsFiles files = settingsFilesFor(exeDir, QString(), userDir, unwritable);
+    QCOMPARE(files.file, userDir + QStringLiteral("/config.ini"));
+    QCOMPARE(WindowSettings::load(files).idioma, QStringLiteral("4"));
+    QVERIFY(isEmptyFolder(exeDir));
+}
+
+void TestSettingsLocation::installedFolderChoosesUserFile_data()
+{
+    QTest::addColumn<QString>("installedIn"); // "exe", "link", another folder's name or empty
+    QTest::addColumn<bool>("besideFile");
+    QTest::addColumn<bool>("userFileChosen");
+    QTest::addRow("run from the installed folder") << QStringLiteral("exe") << false << true;
+    QTest::addRow("installed folder, its config.ini only read before") << QStringLiteral("exe") << true << true;
+    QTest::addRow("installed folder named through a link") << QStringLiteral("link") << true << true;
+    QTest::addRow("installed elsewhere") << QStringLiteral("usr/bin") << true << false;
+    QTest::addRow("installed folder missing") << QStringLiteral("missing") << false << false;
+    QTest::addRow("not installed anywhere") << QString() << true << false;
+}
+
+void TestSettingsLocation::installedFolderChoosesUserFile()
+{
+    QFETCH(QString, installedIn);
+    QFETCH(bool, besideFile);
+    QFETCH(bool, userFileChosen);
+    const QString exeDir = path(QStringLiteral("bin"));
+    const QString userDir = path(QStringLiteral("home/.config/trajetix"));
+    QVERIFY(QDir().mkdir(exeDir));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("usr/bin"))));
+    QVERIFY(QFile::link(exeDir, path(QStringLiteral("link"))));
+    const QString besideExe = exeDir + QStringLiteral("/config.ini");
+    if (besideFile)
+        writeFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
+    const QString installed = installedIn == QLatin1String("exe") ? exeDir
+                              : installedIn.isEmpty()              ? QString()
+                                                                   : path(installedIn);
+
+    // The executable's folder can be written (root, or an unpacked copy): no matter.
+    const SettingsFiles files = settingsFilesFor(exeDir, installed, userDir);
+    if (userFileChosen) {
+        QCOMPARE(files.file, userDir + QStringLiteral("/config.ini"));
+        QCOMPARE(files.readBefore, besideExe);
+    } else {
+        QCOMPARE(files.file, besideExe);
+        QCOMPARE(files.readBefore, QString());
+    }
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("home"))));
+}
+
+void TestSettingsLocation::anotherUsersFileBesideExecutable_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addRow("readable by all") << 0644;
+    QTest::addRow("its owner's alone") << 0600;
+    // Writable, yet this user's key must not go into a file another user owns.
+    QTest::addRow("writable by all") << 0666;
+}
+
+void TestSettingsLocation::anotherUsersFileBesideExecutable()
+{
+    QFETCH(int, mode);
+    const QString exeDir = path(QStringLiteral("bin"));
+    const QString userDir = path(QStringLiteral("home/.config/trajetix"));
+    QVERIFY(QDir().mkdir(exeDir));
+    const QString besideExe = exeDir + QStringLiteral("/config.ini");
+    writeFile(besideExe, "[DADOS]\r\nidioma=1\r\n");
+    QVERIFY(chmodPath(besideExe, mode_t(mode)));
+    QVERIFY2(giveToAnotherUser(besideExe), needsRoot);
+
+    PermissionScope scope;
+    QVERIFY(scope.permissionsBind());
+    const SettingsFiles files = settingsFilesFor(exeDir, QString(), userDir);
+    QCOMPARE(files.file, userDir + QStringLiteral("/config.ini"));
+    QCOMPARE(files.readBefore, besideExe);
 }
 
 void TestSettingsLocation::folderWritability_data()
@@ -162,41 +227,55 @@ void TestSettingsLocation::folderWritability()
     if (setup == QLatin1String("locked"))
         QVERIFY(chmodPath(folder, 0555));
     if (setup == QLatin1String("file"))
-        putFile(folder, "x");
+        writeFile(folder, "x");
     auto unlock = qScopeGuard([&] { chmodPath(folder, 0755); });
 
     PermissionScope scope;
     QVERIFY(scope.permissionsBind());
     QCOMPARE(folderIsWritable(folder), writable);
     if (QFileInfo(folder).isDir())
-        QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(isEmptyFolder(folder));
 }
 
 void TestSettingsLocation::runningExecutableFolder()
 {
-    // The test program's own folder (the build tree) can be written.
-    QCOMPARE(settingsFileName(), QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini"));
+    // The test program's own folder (the build tree, not the installed folder) can be
+    // written.
+    const QString besideExe = QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
+    QCOMPARE(settingsFiles().file, besideExe);
+    QCOMPARE(settingsFileName(), besideExe);
 }
 
 void TestSettingsLocation::savedApiKey_data()
 {
     QTest::addColumn<QByteArray>("file"); // null: no file
+    QTest::addColumn<QByteArray>("readBefore"); // null: no such file
     QTest::addColumn<QString>("key");
-    QTest::addRow("saved") << QByteArray("[DADOS]\r\nidioma=0\r\nchaveapigoogle=AIzaFake\r\n") << QStringLiteral("AIzaFake");
-    QTest::addRow("quoted with blanks") << QByteArray("[dados]\r\nChaveApiGoogle = \"AIzaFake\" \r\n") << QStringLiteral("AIzaFake");
-    QTest::addRow("other section") << QByteArray("[OUTRO]\r\nchaveapigoogle=AIzaFake\r\n") << QString();
-    QTest::addRow("no key") << QByteArray("[DADOS]\r\nidioma=0\r\n") << QString();
-    QTest::addRow("no file") << QByteArray() << QString();
+    QTest::addRow("saved") << QByteArray("[DADOS]\r\nidioma=0\r\nchaveapigoogle=AIzaFake\r\n") << QByteArray() << QStringLiteral("AIzaFake");
+    QTest::addRow("quoted with blanks") << QByteArray("[dados]\r\nChaveApiGoogle = \"AIzaFake\" \r\n") << QByteArray() << QStringLiteral("AIzaFake");
+    QTest::addRow("other section") << QByteArray("[OUTRO]\r\nchaveapigoogle=AIzaFake\r\n") << QByteArray() << QString();
+    QTest::addRow("no key") << QByteArray("[DADOS]\r\nidioma=0\r\n") << QByteArray() << QString();
+    QTest::addRow("no file") << QByteArray() << QByteArray() << QString();
+    QTest::addRow("the earlier file while there is none")
+        << QByteArray() << QByteArray("[DADOS]\r\nchaveapigoogle=AIzaOld\r\n") << QStringLiteral("AIzaOld");
+    QTest::addRow("the file over the earlier one")
+        << QByteArray("[DADOS]\r\nchaveapigoogle=AIzaNew\r\n") << QByteArray("[DADOS]\r\nchaveapigoogle=AIzaOld\r\n")
+        << QStringLiteral("AIzaNew");
 }
 
 void TestSettingsLocation::savedApiKey()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QByteArray, readBefore);
     QFETCH(QString, key);
-    const QString name = path(QStringLiteral("config.ini"));
+    SettingsFiles files;
+    files.file = path(QStringLiteral("config.ini"));
+    files.readBefore = path(QStringLiteral("earlier.ini"));
     if (!file.isNull())
-        putFile(name, file);
-    QCOMPARE(trajetix::savedApiKey(name), key);
+        writeFile(files.file, file);
+    if (!readBefore.isNull())
+        writeFile(files.readBefore, readBefore);
+    QCOMPARE(trajetix::savedApiKey(files), key);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsLocation)
