@@ -105,19 +105,19 @@ QString helpText(const QString &program, const QList<QCommandLineOption> &option
                      QStringLiteral("Stopped with Ctrl-C or SIGTERM: the line in work is finished and "
                                     "every row written so far is kept; --resume goes on from there."));
     text += QStringLiteral("\nExamples:\n");
-    const QString indent = QStringLiteral("      ");
-    text += QStringLiteral("  A run with the key in the environment (typed once, not echoed):\n") + indent +
-            QStringLiteral("read -rs TRAJETIX_API_KEY && export TRAJETIX_API_KEY\n") + indent + program +
-            QStringLiteral(" --mode walking pairs.csv result.csv\n");
-    text += QStringLiteral("  A big run: its cost first, then 8 requests at a time, identical lines asked\n"
-                           "  once, the key from a private file and a JSON report:\n") +
-            indent + program + QStringLiteral(" --estimate --dedupe pairs.csv\n") + indent + program +
-            QStringLiteral(" --key-file ~/.config/trajetix/key --jobs 8 --dedupe \\\n") + indent +
-            QStringLiteral("    --report report.json pairs.csv result.csv\n");
-    text += QStringLiteral("  After Ctrl-C, go on where the run stopped; later, ask the refused rows "
-                           "again:\n") +
-            indent + program + QStringLiteral(" --resume pairs.csv result.csv\n") + indent + program +
-            QStringLiteral(" --retry-refused pairs.csv result.csv\n");
+    text += helpItem(program + QStringLiteral(" --mode walking pairs.csv result.csv"),
+                     QStringLiteral("A plain run, the key taken from TRAJETIX_API_KEY (set it once, "
+                                    "unseen: read -rs TRAJETIX_API_KEY && export TRAJETIX_API_KEY)."));
+    text += helpItem(program + QStringLiteral(" --estimate --dedupe pairs.csv"),
+                     QStringLiteral("A big run: first what it would send, cost and take."));
+    text += helpItem(program + QStringLiteral(" --jobs 8 --dedupe --report run.json pairs.csv result.csv"),
+                     QStringLiteral("Then the run itself: 8 requests at a time, identical lines asked once, "
+                                    "the run report kept as JSON."));
+    text += helpItem(program + QStringLiteral(" --resume pairs.csv result.csv"),
+                     QStringLiteral("After Ctrl-C (exit status 130): go on where the run stopped."));
+    text += helpItem(program + QStringLiteral(" --retry-refused pairs.csv result.csv"),
+                     QStringLiteral("After a run that ended with refused rows (exit status 3): ask them "
+                                    "again."));
     return text;
 }
 

@@ -137,15 +137,16 @@ void TestBatchCommand::commandLineErrors_data()
         << QStringList{a, r, QStringLiteral("--key")} << QStringLiteral("--key");
     // The parser would take the next option for the value.
     QTest::addRow("mode followed by an option")
-        << QStringList{QStringLiteral("--key"), Key, QStringLiteral("--mode"), QStringLiteral("--quiet"), a, r}
+        << QStringList{QStringLiteral("--key"),   Key, QStringLiteral("--mode"),
+                       QStringLiteral("--quiet"), a,   r}
         << QStringLiteral("Missing value after '--mode'.");
     QTest::addRow("mode last") << QStringList{QStringLiteral("--key"), Key, a, r, QStringLiteral("--mode")}
                                << QStringLiteral("Missing value after '--mode'.");
     QTest::addRow("report followed by the end of options")
         << QStringList{QStringLiteral("--key"), Key, QStringLiteral("--report"), QStringLiteral("--"), a, r}
         << QStringLiteral("Missing value after '--report'.");
-    QTest::addRow("--help-all is no option") << QStringList{QStringLiteral("--help-all")}
-                                             << QStringLiteral("help-all");
+    QTest::addRow("--help-all is no option")
+        << QStringList{QStringLiteral("--help-all")} << QStringLiteral("help-all");
     QTest::addRow("unknown service")
         << QStringList{QStringLiteral("--key"),      Key, QStringLiteral("--service"),
                        QStringLiteral("directions"), a,   r}
@@ -185,10 +186,9 @@ void TestBatchCommand::helpAndVersion()
 {
     const CommandResult help = runCommand(Program, {QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
-    for (const char *option :
-         {"--key", "--key-file", "--mode", "--language", "--service", "--rate", "--endpoint", "--ca-file",
-          "--jobs", "--quiet", "--force", "--help", "--version", "ADDRESS_FILE", "RESULT_FILE",
-          "TRAJETIX_API_KEY"})
+    for (const char *option : {"--key", "--key-file", "--mode", "--language", "--service", "--rate",
+                               "--endpoint", "--ca-file", "--jobs", "--quiet", "--force", "--help",
+                               "--version", "ADDRESS_FILE", "RESULT_FILE", "TRAJETIX_API_KEY"})
         QVERIFY2(help.out.contains(option), option);
     // The command's name, not the path it was started by.
     QVERIFY2(help.out.startsWith("Usage: trajetix-batch [options] ADDRESS_FILE RESULT_FILE\n"),
@@ -202,7 +202,8 @@ void TestBatchCommand::helpAndVersion()
     QList<QByteArray> runs = examples.split('\n');
     runs.removeIf([](const QByteArray &line) { return !line.contains("trajetix-batch "); });
     QCOMPARE(runs.size(), 5);
-    QVERIFY(examples.indexOf("TRAJETIX_API_KEY") < examples.indexOf(runs.at(0)));
+    const qsizetype first = examples.indexOf(runs.at(0));
+    QVERIFY(examples.mid(first, examples.indexOf(runs.at(1)) - first).contains("TRAJETIX_API_KEY"));
     for (const char *option : {"--estimate", "--jobs", "--dedupe", "--report", "--resume", "--retry-refused"})
         QVERIFY2(examples.contains(option), option);
     QVERIFY(runs.at(3).contains("--resume") && runs.at(4).contains("--retry-refused"));
@@ -253,8 +254,7 @@ void TestBatchCommand::refusedRuns_data()
     QTest::addRow("result names the address file, --force")
         << QStringList{QStringLiteral("--force"), QStringLiteral("--key"), Key, a,
                        QStringLiteral("%D/./addresses.csv")}
-        << two
-        << QStringLiteral("Error: ") + pt.msgdlgbtnProcessarErro1 + u'\n' << two;
+        << two << QStringLiteral("Error: ") + pt.msgdlgbtnProcessarErro1 + u'\n' << two;
     QTest::addRow("result folder missing, French")
         << QStringList{QStringLiteral("--language"),
                        QStringLiteral("fr"),
