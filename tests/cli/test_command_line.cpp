@@ -10,6 +10,7 @@
 #include "cli/LocaleLanguage.h"
 #include "cli/ResultFileLook.h"
 #include "cli/SameFile.h"
+#include "i18n/CommandTexts.h"
 #include "i18n/Texts.h"
 
 #include <unistd.h>
@@ -37,6 +38,8 @@ class TestCommandLine : public QObject {
     void sameFile();
     void clearTextEndpoint_data();
     void clearTextEndpoint();
+    void commandTextsAreTranslated_data();
+    void commandTextsAreTranslated();
 };
 
 void TestCommandLine::languageFromEnvironment_data()
@@ -306,6 +309,49 @@ void TestCommandLine::clearTextEndpoint()
     QFETCH(QString, endpoint);
     QFETCH(QString, warned);
     QCOMPARE(cli::clearTextEndpoint(endpoint), warned);
+}
+
+void TestCommandLine::commandTextsAreTranslated_data()
+{
+    QTest::addColumn<int>("language");
+    for (const int language : {Portuguese, Spanish, German, French, Ukrainian, Chinese})
+        QTest::addRow("%d", language) << language;
+}
+
+void TestCommandLine::commandTextsAreTranslated()
+{
+    // Each text is there, is not the English one, and keeps English's %1 and %2 (a lost one
+    // would drop a file's name from the message).
+    QFETCH(int, language);
+    const QList<QString CommandTexts::*> fields{&CommandTexts::keyFileUnreadable,
+                                                &CommandTexts::keyFileLineTooLong,
+                                                &CommandTexts::keyFileOpenToOthers,
+                                                &CommandTexts::keyPrompt,
+                                                &CommandTexts::keyInClear,
+                                                &CommandTexts::reportIsAddressFile,
+                                                &CommandTexts::reportIsResultFile,
+                                                &CommandTexts::notAResultFile,
+                                                &CommandTexts::refusedRowsLeft,
+                                                &CommandTexts::stoppedResumeGoesOn,
+                                                &CommandTexts::stoppedRetryRefusedAgain};
+    const CommandTexts &english = commandTexts(English);
+    const CommandTexts &texts = commandTexts(language);
+    const QRegularExpression placeholder(QStringLiteral("%[0-9]"));
+    const auto placeholders = [&](const QString &text) {
+        QStringList found;
+        for (const QRegularExpressionMatch &match : placeholder.globalMatch(text))
+            found.append(match.captured());
+        found.sort();
+        return found;
+    };
+    for (const auto field : fields) {
+        const QString &text = texts.*field;
+        QVERIFY2(!text.trimmed().isEmpty() && text != english.*field, qPrintable(english.*field));
+        QCOMPARE(placeholders(text), placeholders(english.*field));
+        QVERIFY2(!text.contains(u'\n'), qPrintable(text));
+    }
+    // The prompt leaves room for the key after it.
+    QVERIFY(texts.keyPrompt.endsWith(u' ') || texts.keyPrompt.endsWith(u'：'));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
