@@ -23,28 +23,149 @@ ParsedCommandLine failure(const QString &text)
     return result;
 }
 
+// Help texts are wrapped to this width, descriptions starting at DescriptionColumn.
+constexpr int HelpWidth = 79;
+constexpr int DescriptionColumn = 24;
+
+// "  term  description" with the description wrapped at word boundaries; a term too wide for
+// its column stands on a line of its own.
+QString helpItem(const QString &term, const QString &description)
+{
+    QString text = QStringLiteral("  ") + term;
+    if (text.size() + 2 > DescriptionColumn)
+        text += u'\n' + QString(DescriptionColumn, u' ');
+    else
+        text += QString(DescriptionColumn - text.size(), u' ');
+    qsizetype column = DescriptionColumn;
+    bool firstWord = true;
+    for (const QString &word : description.split(u' ', Qt::SkipEmptyParts)) {
+        if (!firstWord && column + 1 + word.size() > HelpWidth) {
+            text += u'\n' + QString(DescriptionColumn, u' ');
+            column = DescriptionColumn;
+            firstWord = true;
+        }
+        if (!firstWord) {
+            text += u' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        firstWord = false;
+    }
+    return text + u'\n';
+}
+
+// "-h, --help" or "--key=KEY".
+QString optionTerm(const QCommandLineOption &option)
+{
+    QStringList names;
+    for (const QString &name : option.names())
+        names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    QString term = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        term += u'=' + option.valueName();
+    return term;
+}
+
+// The help in the shape man-page generators read: a usage line, a description, then
+// "Options:", "Arguments:", "Environment:", "Exit status:" and "Examples:" sections.
+QString helpText(const QString &program, const QList<QCommandLineOption> &options)
+{
+    QString text =
+        QStringLiteral("Usage: ") + program + QStringLiteral(" [options] ADDRESS_FILE RESULT_FILE\n");
+    text += QStringLiteral("Asks Google's Distance Matrix service (or the Routes API) for the distance and\n"
+                           "the travel time of every \"origin;destination\" line of ADDRESS_FILE and writes\n"
+                           "one row per line to RESULT_FILE.\n\nOptions:\n");
+    for (const QCommandLineOption &option : options)
+        text += helpItem(optionTerm(option), option.description());
+    text += QStringLiteral("\nArguments:\n");
+    text += helpItem(QStringLiteral("ADDRESS_FILE"), QStringLiteral("Lines of \"origin;destination\"."));
+    text += helpItem(QStringLiteral("RESULT_FILE"),
+                     QStringLiteral("Created, or replaced if it exists (unless --resume or --retry-refused). "
+                                    "A file that does not look like a result file is not replaced "
+                                    "without --force."));
+    text += QStringLiteral("\nEnvironment:\n");
+    text += helpItem(QLatin1String(KeyVariable),
+                     QStringLiteral("The API key, when none of --key and --key-file is given. Without "
+                                    "any, the key saved by the program's window."));
+    text += helpItem(QStringLiteral("LANGUAGE, LC_ALL, LC_MESSAGES, LANG"),
+                     QStringLiteral("Without --language: the first of the seven languages named by "
+                                    "the entries of LANGUAGE (a list separated by \":\"), then by the "
+                                    "first of LC_ALL, LC_MESSAGES and LANG that is set (empty, C and "
+                                    "POSIX count as not set); none of them: pt."));
+    text += QStringLiteral("\nExit status:\n");
+    text += helpItem(QStringLiteral("0"), QStringLiteral("Every line has a found or a not-found row."));
+    text += helpItem(QStringLiteral("1"), QStringLiteral("The run was refused or ended early; a message "
+                                                         "says why."));
+    text += helpItem(QStringLiteral("2"), QStringLiteral("Wrong command line."));
+    text += helpItem(QStringLiteral("3"), QStringLiteral("The run reached its end with refused rows "
+                                                         "(refusals and requests without an answer): "
+                                                         "--retry-refused asks them again."));
+    text += helpItem(QStringLiteral("130, 143"),
+                     QStringLiteral("Stopped with Ctrl-C or SIGTERM: the line in work is finished and "
+                                    "every row written so far is kept; --resume goes on from there."));
+    text += QStringLiteral("\nExamples:\n");
+    text += helpItem(program + QStringLiteral(" --mode walking pairs.csv result.csv"),
+                     QStringLiteral("A plain run, the key taken from TRAJETIX_API_KEY (set it once, "
+                                    "unseen: read -rs TRAJETIX_API_KEY && export TRAJETIX_API_KEY)."));
+    text += helpItem(program + QStringLiteral(" --estimate --dedupe pairs.csv"),
+                     QStringLiteral("A big run: first what it would send, cost and take."));
+    text += helpItem(program + QStringLiteral(" --jobs 8 --dedupe --report run.json pairs.csv result.csv"),
+                     QStringLiteral("Then the run itself: 8 requests at a time, identical lines asked once, "
+                                    "the run report kept as JSON."));
+    text += helpItem(program + QStringLiteral(" --resume pairs.csv result.csv"),
+                     QStringLiteral("After Ctrl-C (exit status 130): go on where the run stopped."));
+    text += helpItem(program + QStringLiteral(" --retry-refused pairs.csv result.csv"),
+                     QStringLiteral("After a run that ended with refused rows (exit status 3): ask them "
+                                    "again."));
+    return text;
+}
+
+// An option that takes a value, given last or followed by another option: its value was
+// forgotten (the parser would take that option for the value).
+QString forgottenValue(const QStringList &arguments, const QList<QCommandLineOption> &options)
+{
+    QStringList withValue;
+    for (const QCommandLineOption &option : options) {
+        if (!option.valueName().isEmpty())
+            withValue += option.names();
+    }
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--")
+            break;
+        if (!argument.startsWith(u"--") || !withValue.contains(argument.mid(2)))
+            continue;
+        if (i + 1 == arguments.size() || arguments.at(i + 1).startsWith(u"--"))
+            return argument;
+    }
+    return QString();
+}
+
 } // namespace
 
 ParsedCommandLine parseCommandLine(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Asks Google's Distance Matrix service (or the Routes API) for the distance and the travel\n"
-        "time of every \"origin;destination\" line of ADDRESS_FILE and writes one row per line to\n"
-        "RESULT_FILE.\n"
-        "Exit status: 0 the run reached its end, 1 it was refused or ended early,\n"
-        "2 wrong command line, 130 stopped with Ctrl-C, 143 stopped with SIGTERM (the line in\n"
-        "work is finished and every row written so far is kept: --resume goes on from there)."));
-    const QCommandLineOption keyOption(QStringLiteral("key"),
-                                       QStringLiteral("API key (default: the key saved by the program)."),
-                                       QStringLiteral("KEY"));
+    const QCommandLineOption keyOption(
+        QStringLiteral("key"),
+        QStringLiteral("The API key. Every user of this machine can read it (ps, /proc) while the run lasts: "
+                       "prefer --key-file, --key - or TRAJETIX_API_KEY. \"--key -\" reads the first line of "
+                       "standard input (on a terminal, asked without echo)."),
+        QStringLiteral("KEY"));
+    const QCommandLineOption keyFileOption(
+        QStringLiteral("key-file"),
+        QStringLiteral("The API key is the first line of FILE, without its line end (nothing else is "
+                       "removed). Keep FILE private (chmod 600): a warning says when others can read it."),
+        QStringLiteral("FILE"));
     const QCommandLineOption modeOption(QStringLiteral("mode"),
                                         QStringLiteral("driving (default), walking or bicycling."),
                                         QStringLiteral("MODE"));
-    const QCommandLineOption languageOption(QStringLiteral("language"),
-                                            QStringLiteral("pt (default), en, es, de, fr, uk or zh: texts of "
-                                                           "messages and of the not-found and refused rows."),
-                                            QStringLiteral("LANG"));
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"),
+        QStringLiteral(
+            "pt, en, es, de, fr, uk or zh: texts of messages and of the not-found and refused rows "
+            "(default: the user's locale when it is one of them, else pt)."),
+        QStringLiteral("LANG"));
     const QCommandLineOption serviceOption(
         QStringLiteral("service"),
         QStringLiteral("distance-matrix (default) or routes: the web service asked. A Google Cloud "
@@ -65,7 +186,12 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("FILE"));
     const QCommandLineOption quietOption(
         QStringLiteral("quiet"),
-        QStringLiteral("No progress display and no report line; messages are still printed."));
+        QStringLiteral("Print only warnings and errors: no progress display, no closing information and "
+                       "no report line."));
+    const QCommandLineOption forceOption(
+        QStringLiteral("force"),
+        QStringLiteral("Replace RESULT_FILE even when it does not look like a result file (lines of four "
+                       "or more fields separated by \";\"); without it such a file is left as it is."));
     const QCommandLineOption estimateOption(
         QStringLiteral("estimate"),
         QStringLiteral("Read the address file and print what the run would send, cost and take at least "
@@ -100,23 +226,27 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                        "rows stay in input order.")
             .arg(MaxJobs),
         QStringLiteral("N"));
-    parser.addOptions({keyOption, modeOption, languageOption, serviceOption, rateOption, endpointOption,
-                       caOption, jobsOption, quietOption, estimateOption, priceOption, resumeOption,
-                       retryRefusedOption, dedupeOption, noRetryOption, reportOption});
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("ADDRESS_FILE"),
-                                 QStringLiteral("Lines of \"origin;destination\"."));
-    parser.addPositionalArgument(QStringLiteral("RESULT_FILE"),
-                                 QStringLiteral("Created, or replaced if it exists (unless --resume or "
-                                                "--retry-refused)."));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Print this help and exit."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Print the version and exit."));
+    const QList<QCommandLineOption> options{keyOption,     keyFileOption,      modeOption,     languageOption,
+                                            serviceOption, rateOption,         endpointOption, caOption,
+                                            jobsOption,    quietOption,        estimateOption, priceOption,
+                                            resumeOption,  retryRefusedOption, dedupeOption,   noRetryOption,
+                                            reportOption,  forceOption,        helpOption,     versionOption};
+    QCommandLineParser parser;
+    parser.addOptions(options);
 
+    const QString forgotten = forgottenValue(arguments, options);
+    if (!forgotten.isEmpty())
+        return failure(QStringLiteral("Missing value after '%1'.").arg(forgotten));
     if (!parser.parse(arguments))
         return failure(parser.errorText());
     if (parser.isSet(helpOption)) {
         ParsedCommandLine result;
         result.action = ParsedCommandLine::Action::Help;
-        result.text = parser.helpText();
+        result.text = helpText(QFileInfo(arguments.value(0)).fileName(), options);
         return result;
     }
     if (parser.isSet(versionOption)) {
@@ -126,47 +256,54 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     }
 
     ParsedCommandLine result;
-    CommandOptions &options = result.options;
-    options.estimate = parser.isSet(estimateOption);
+    CommandOptions &command = result.options;
+    command.estimate = parser.isSet(estimateOption);
     if (parser.isSet(resumeOption) && parser.isSet(retryRefusedOption))
         return failure(QStringLiteral("--resume and --retry-refused cannot be used together: finish the run "
                                       "with --resume, then ask the refused rows again."));
     if (parser.isSet(resumeOption))
-        options.resultMode = ResultMode::Resume;
+        command.resultMode = ResultMode::Resume;
     else if (parser.isSet(retryRefusedOption))
-        options.resultMode = ResultMode::RetryRefused;
+        command.resultMode = ResultMode::RetryRefused;
 
     const QStringList files = parser.positionalArguments();
     // An estimate of a plain run needs no result file.
-    const bool resultOptional = options.estimate && options.resultMode == ResultMode::Replace;
+    const bool resultOptional = command.estimate && command.resultMode == ResultMode::Replace;
     if (files.size() != 2 && !(resultOptional && files.size() == 1))
         return failure(QStringLiteral("Expected ADDRESS_FILE and RESULT_FILE, got %1 file argument(s).")
                            .arg(files.size()));
-    options.addressPath = files.at(0);
-    options.resultPath = files.value(1);
+    command.addressPath = files.at(0);
+    command.resultPath = files.value(1);
 
-    if (parser.isSet(keyOption))
-        options.key = parser.value(keyOption);
+    if (parser.isSet(keyOption)) {
+        const QString key = parser.value(keyOption);
+        if (key == u"-")
+            command.keys.fromStandardInput = true;
+        else
+            command.keys.key = key;
+    }
+    if (parser.isSet(keyFileOption))
+        command.keys.keyFile = parser.value(keyFileOption);
     if (parser.isSet(modeOption)) {
         const QString mode = parser.value(modeOption);
-        options.modeIndex = int(modeWords.indexOf(mode.toLower()));
-        if (options.modeIndex < 0)
+        command.modeIndex = int(modeWords.indexOf(mode.toLower()));
+        if (command.modeIndex < 0)
             return failure(
                 QStringLiteral("Unknown travel mode '%1': use driving, walking or bicycling.").arg(mode));
     }
     if (parser.isSet(languageOption)) {
         const QString language = parser.value(languageOption);
-        options.language = int(languageCodes.indexOf(language.toLower()));
-        if (options.language < 0)
+        command.language = int(languageCodes.indexOf(language.toLower()));
+        if (command.language < 0)
             return failure(
                 QStringLiteral("Unknown language '%1': use pt, en, es, de, fr, uk or zh.").arg(language));
     }
     if (parser.isSet(serviceOption)) {
         const QString service = parser.value(serviceOption).toLower();
         if (service == QLatin1String("distance-matrix"))
-            options.service = ServiceChoice::DistanceMatrix;
+            command.service = ServiceChoice::DistanceMatrix;
         else if (service == QLatin1String("routes"))
-            options.service = ServiceChoice::Routes;
+            command.service = ServiceChoice::Routes;
         else
             return failure(QStringLiteral("Unknown service '%1': use distance-matrix or routes.")
                                .arg(parser.value(serviceOption)));
@@ -174,15 +311,15 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     if (parser.isSet(rateOption)) {
         bool ok = false;
         const QString rate = parser.value(rateOption);
-        options.rate = rate.trimmed().toInt(&ok);
-        if (!ok || options.rate < 1)
+        command.rate = rate.trimmed().toInt(&ok);
+        if (!ok || command.rate < 1)
             return failure(QStringLiteral("The rate must be a whole number of requests a minute, 1 or more, "
                                           "not '%1'.")
                                .arg(rate));
     }
     if (parser.isSet(endpointOption)) {
-        options.endpoint = parser.value(endpointOption);
-        const QUrl url(options.endpoint, QUrl::StrictMode);
+        command.endpoint = parser.value(endpointOption);
+        const QUrl url(command.endpoint, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
             url.host().isEmpty() || url.hasQuery() || url.hasFragment())
@@ -190,16 +327,16 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                 "The endpoint must be an http:// or https:// address without query or fragment."));
     }
     if (parser.isSet(caOption)) {
-        options.caFile = parser.value(caOption);
-        const QFileInfo ca(options.caFile);
+        command.caFile = parser.value(caOption);
+        const QFileInfo ca(command.caFile);
         if (!ca.isFile() || !ca.isReadable())
-            return failure(QStringLiteral("The CA file '%1' cannot be read.").arg(options.caFile));
+            return failure(QStringLiteral("The CA file '%1' cannot be read.").arg(command.caFile));
     }
     if (parser.isSet(jobsOption)) {
         const QString jobs = parser.value(jobsOption);
         bool ok = false;
-        options.jobs = jobs.toInt(&ok);
-        if (!ok || options.jobs < 1 || options.jobs > MaxJobs)
+        command.jobs = jobs.toInt(&ok);
+        if (!ok || command.jobs < 1 || command.jobs > MaxJobs)
             return failure(QStringLiteral("--jobs must be a whole number from 1 to %1, not '%2'.")
                                .arg(MaxJobs)
                                .arg(jobs));
@@ -210,19 +347,20 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             return failure(QStringLiteral("The price per 1,000 requests must be a number of dollars such as "
                                           "5.00 or 4.125 (0 to 100000), not '%1'.")
                                .arg(parser.value(priceOption)));
-        options.pricePer1000 = *price;
+        command.pricePer1000 = *price;
     }
     if (parser.isSet(reportOption)) {
-        options.reportPath = parser.value(reportOption);
-        const QFileInfo report(options.reportPath);
+        command.reportPath = parser.value(reportOption);
+        const QFileInfo report(command.reportPath);
         const QFileInfo folder(report.absolutePath());
-        if (options.reportPath.isEmpty() || report.isDir() || !folder.isDir() || !folder.isWritable())
+        if (command.reportPath.isEmpty() || report.isDir() || !folder.isDir() || !folder.isWritable())
             return failure(
-                QStringLiteral("The report file '%1' cannot be written there.").arg(options.reportPath));
+                QStringLiteral("The report file '%1' cannot be written there.").arg(command.reportPath));
     }
-    options.dedupe = parser.isSet(dedupeOption);
-    options.retry = !parser.isSet(noRetryOption);
-    options.quiet = parser.isSet(quietOption);
+    command.dedupe = parser.isSet(dedupeOption);
+    command.retry = !parser.isSet(noRetryOption);
+    command.quiet = parser.isSet(quietOption);
+    command.force = parser.isSet(forceOption);
     result.action = ParsedCommandLine::Action::Run;
     return result;
 }

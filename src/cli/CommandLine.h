@@ -3,10 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 #include "batch/RunPlan.h"
 #include "batch/RunReport.h"
+#include "cli/ApiKeySource.h"
 #include "routes/ServiceChoice.h"
 
 namespace trajetix::cli {
@@ -15,9 +14,9 @@ namespace trajetix::cli {
 constexpr int MaxJobs = 32;
 
 struct CommandOptions {
-    std::optional<QString> key; // nullopt: the key saved by the window
-    int modeIndex = 0;          // travel-mode index: 0 driving, 1 walking, 2 bicycling
-    int language = 0;           // interface-language index; 0 Portuguese
+    KeyOptions keys;   // none given: TRAJETIX_API_KEY, then the key saved by the window
+    int modeIndex = 0; // travel-mode index: 0 driving, 1 walking, 2 bicycling
+    int language = -1; // interface-language index; -1: not given, the user's locale decides
     ServiceChoice service = ServiceChoice::DistanceMatrix;
     int rate = 0;     // elements a minute at most; 0: the service's default
     QString endpoint; // empty: the chosen service's own address
@@ -31,6 +30,7 @@ struct CommandOptions {
     bool dedupe = false;
     bool retry = true;  // ask again after a passing refusal (--no-retry: not)
     QString reportPath; // --report: the run report as JSON
+    bool force = false; // replace RESULT_FILE even when it does not look like a result file
     QString addressPath;
     QString resultPath; // may be empty with --estimate alone
 };
@@ -42,7 +42,8 @@ struct ParsedCommandLine {
     QString text; // the help text, or what is wrong with the command line
 };
 
-// arguments as from QCoreApplication::arguments(), the program name first.
+// arguments as from QCoreApplication::arguments(), the program name first (its file name
+// goes into the help's usage line).
 ParsedCommandLine parseCommandLine(const QStringList &arguments);
 
 } // namespace trajetix::cli

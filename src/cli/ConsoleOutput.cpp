@@ -1,5 +1,7 @@
 #include "cli/ConsoleOutput.h"
 
+#include "batch/PosixFile.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -104,9 +106,23 @@ void TerminalProgress::draw(bool force)
 
 void ConsoleSink::showMessage(MessageKind kind, const QString &text)
 {
+    showMessageWithDetails(kind, text, QString());
+}
+
+void ConsoleSink::showMessageWithDetails(MessageKind kind, const QString &text, const QString &details)
+{
+    if (m_quiet && kind == MessageKind::Information)
+        return;
     if (m_progress)
         m_progress->clear();
     printLine(m_out, messageKindTitle(kind) + QStringLiteral(": ") + text);
+    if (!details.isEmpty())
+        printLine(m_out, details);
+}
+
+QString pathAndReason(const QString &path, int errorNumber)
+{
+    return path + QStringLiteral(": ") + posixfile::systemErrorText(errorNumber);
 }
 
 } // namespace trajetix::cli

@@ -1,6 +1,7 @@
 // trajetix-batch: the window's batch run without a window.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -11,12 +12,17 @@
 #include "batch/LineCounter.h"
 #include "batch/RunPlan.h"
 #include "batch/RunReport.h"
+#include "cli/ClearTextEndpoint.h"
 #include "cli/CommandLine.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/Estimate.h"
+#include "cli/LocaleLanguage.h"
+#include "cli/ResultFileLook.h"
+#include "cli/SameFile.h"
 #include "cli/ServiceReporter.h"
 #include "cli/StopSignals.h"
 #include "distance_matrix/RetryDelay.h"
+#include "i18n/CommandTexts.h"
 #include "i18n/Texts.h"
 #include "routes/ServiceChoice.h"
 #include "settings/SettingsLocation.h"
@@ -25,7 +31,14 @@ using namespace trajetix;
 
 namespace {
 
-enum ExitStatus { Success = 0, Failure = 1, UsageError = 2 };
+enum ExitStatus { Success = 0, Failure = 1, UsageError = 2, RefusedRowsLeft = 3 };
+
+int usageError(const QString &text)
+{
+    cli::printLine(stderr, QStringLiteral("Error: ") + text);
+    cli::printLine(stderr, QStringLiteral("Try 'trajetix-batch --help'."));
+    return UsageError;
+}
 
 int requestsPerMinute(const cli::CommandOptions &options)
 {
@@ -70,6 +83,33 @@ bool writeReportFile(const QString &fileName, const RunReport &report)
     return file.open(QIODevice::WriteOnly) && file.write(report.json()) >= 0 && file.commit();
 }
 
+// The report would replace the address file or the result file: a command-line error.
+QString reportClash(const cli::CommandOptions &options, const CommandTexts &texts)
+{
+    if (options.reportPath.isEmpty())
+        return QString();
+    if (cli::namesSameFile(options.reportPath, options.addressPath))
+        return texts.reportIsAddressFile.arg(options.reportPath);
+    if (cli::namesSameFile(options.reportPath, options.resultPath))
+        return texts.reportIsResultFile.arg(options.reportPath);
+    return QString();
+}
+
+// The refused rows a run that reached its end leaves in the result file: those it wrote,
+// and for a resumed run those of the rows it kept (as many as --retry-refused would ask).
+qint64 refusedRowsAtEnd(const cli::CommandOptions &options, const RunCounts &counts)
+{
+    if (options.resultMode != ResultMode::Resume)
+        return counts.refused;
+    RunPlan retry;
+    int error = 0;
+    if (!makeRunPlan(options.addressPath, options.resultPath, ResultMode::RetryRefused, false, retry,
+                     error) ||
+        !retry.problem.isEmpty())
+        return counts.refused;
+    return retry.linesToAsk;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -88,20 +128,49 @@ int main(int argc, char **argv)
                        QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion());
         return Success;
     case cli::ParsedCommandLine::Action::Error:
-        cli::printLine(stderr, QStringLiteral("Error: ") + command.text);
-        cli::printLine(stderr, QStringLiteral("Try 'trajetix-batch --help'."));
-        return UsageError;
+        return usageError(command.text);
     case cli::ParsedCommandLine::Action::Run:
         break;
     }
-    const cli::CommandOptions &options = command.options;
+    cli::CommandOptions options = command.options;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (options.language < 0)
+        options.language = cli::languageFromEnvironment(environment);
     const MessageSlots &texts = messageSlots(options.language);
+    const CommandTexts &commandText = commandTexts(options.language);
+
+    // Nothing is read, sent or touched before this.
+    const QString clash = reportClash(options, commandText);
+    if (!clash.isEmpty())
+        return usageError(clash);
 
     cli::TerminalProgress progress(stderr, !options.quiet && ::isatty(STDERR_FILENO));
-    cli::ConsoleSink messages(stderr, &progress);
+    cli::ConsoleSink messages(stderr, &progress, options.quiet);
 
     if (options.estimate)
         return printEstimate(options, texts, messages);
+
+    const QString inClear = cli::clearTextEndpoint(options.endpoint);
+    if (!inClear.isEmpty())
+        messages.showMessage(MessageKind::Warning, commandText.keyInClear.arg(inClear));
+
+    // A run that replaces the result file leaves a file that is no result file (the address
+    // file, given in the wrong place) as it is.
+    if (options.resultMode == ResultMode::Replace && !options.force) {
+        const cli::ResultFileLook look = cli::lookAtResultFile(options.resultPath);
+        if (look.verdict == cli::ResultFileLook::Verdict::NotResult) {
+            messages.showMessage(MessageKind::Error, commandText.notAResultFile.arg(
+                                                         options.resultPath, QString::number(look.line)));
+            return Failure;
+        }
+    }
+
+    const std::optional<QString> key = cli::chooseApiKey(
+        options.keys, environment, [] { return savedApiKey(); }, messages, commandText);
+    if (!key) {
+        cli::printLine(stderr, QStringLiteral("Try 'trajetix-batch --help'."));
+        return UsageError;
+    }
 
     // The progress maximum is counted as the window counts an address file it accepts.
     const std::optional<int> lineCount = countAddressLines(options.addressPath);
@@ -123,7 +192,7 @@ int main(int argc, char **argv)
     reporter.setNoticeBeforeFirstRequest(betaNotice(options.service, options.modeIndex, options.language));
 
     BatchInput input;
-    input.key = options.key ? *options.key : savedApiKey();
+    input.key = *key;
     input.addressPath = options.addressPath;
     input.resultPath = options.resultPath;
     input.modeIndex = options.modeIndex;
@@ -169,12 +238,22 @@ int main(int argc, char **argv)
     report.pricePer1000 = options.pricePer1000;
     if (!options.quiet)
         cli::printLine(stderr, report.line());
+    const qint64 refused = outcome == BatchOutcome::Completed ? refusedRowsAtEnd(options, report.counts) : 0;
+    if (refused > 0)
+        status = RefusedRowsLeft;
     if (!options.reportPath.isEmpty() && !writeReportFile(options.reportPath, report)) {
         messages.showMessage(
             MessageKind::Error,
             QStringLiteral("The report file %1 could not be written.").arg(options.reportPath));
-        if (status == Success)
+        if (status == Success || status == RefusedRowsLeft)
             status = Failure;
     }
+    // The last line says what to do next.
+    if (outcome == BatchOutcome::Stopped)
+        messages.showMessage(MessageKind::Warning, options.resultMode == ResultMode::RetryRefused
+                                                       ? commandText.stoppedRetryRefusedAgain
+                                                       : commandText.stoppedResumeGoesOn);
+    else if (refused > 0)
+        messages.showMessage(MessageKind::Warning, commandText.refusedRowsLeft.arg(refused));
     return status;
 }

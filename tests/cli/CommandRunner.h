@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -24,15 +25,35 @@ struct CommandResult {
     }
 };
 
-inline CommandResult runCommand(const QString &program, const QStringList &arguments, int timeoutMs = 60000)
+// The tests' own environment without what would change the command's behaviour: no locale
+// that chooses the language (messages and rows are Portuguese unless --language says
+// otherwise) and no key from the environment of whoever runs the tests.
+inline QProcessEnvironment commandEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "TRAJETIX_API_KEY"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+inline CommandResult runCommandIn(const QProcessEnvironment &environment, const QString &program,
+                                  const QStringList &arguments,
+                                  const QByteArray &standardInput = QByteArray(), int timeoutMs = 60000)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start();
     CommandResult result;
-    if (!process.waitForStarted(timeoutMs) || !process.waitForFinished(timeoutMs)) {
+    if (!process.waitForStarted(timeoutMs)) {
+        result.crashed = true;
+        return result;
+    }
+    process.write(standardInput);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         result.crashed = true;
@@ -43,4 +64,9 @@ inline CommandResult runCommand(const QString &program, const QStringList &argum
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+inline CommandResult runCommand(const QString &program, const QStringList &arguments, int timeoutMs = 60000)
+{
+    return runCommandIn(commandEnvironment(), program, arguments, QByteArray(), timeoutMs);
 }

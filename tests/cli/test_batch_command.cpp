@@ -11,6 +11,7 @@
 #include "CommandRunner.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
+#include "i18n/CommandTexts.h"
 #include "i18n/ServiceTexts.h"
 #include "i18n/Texts.h"
 
@@ -24,6 +25,12 @@ namespace {
 
 const QString Program = QStringLiteral(TRAJETIX_BATCH_PATH);
 const QString Key = QStringLiteral("SECRET-KEY-4711");
+
+// The line a run that reached its end with refused rows ends with.
+QString refusedRowsLine(int language, int rows)
+{
+    return QStringLiteral("Warning: ") + commandTexts(language).refusedRowsLeft.arg(rows) + u'\n';
+}
 
 // A loopback port with nobody listening: every request to it fails to connect.
 quint16 closedPort()
@@ -128,6 +135,18 @@ void TestBatchCommand::commandLineErrors_data()
         << QStringLiteral("none.pem");
     QTest::addRow("key without value")
         << QStringList{a, r, QStringLiteral("--key")} << QStringLiteral("--key");
+    // The parser would take the next option for the value.
+    QTest::addRow("mode followed by an option")
+        << QStringList{QStringLiteral("--key"),   Key, QStringLiteral("--mode"),
+                       QStringLiteral("--quiet"), a,   r}
+        << QStringLiteral("Missing value after '--mode'.");
+    QTest::addRow("mode last") << QStringList{QStringLiteral("--key"), Key, a, r, QStringLiteral("--mode")}
+                               << QStringLiteral("Missing value after '--mode'.");
+    QTest::addRow("report followed by the end of options")
+        << QStringList{QStringLiteral("--key"), Key, QStringLiteral("--report"), QStringLiteral("--"), a, r}
+        << QStringLiteral("Missing value after '--report'.");
+    QTest::addRow("--help-all is no option")
+        << QStringList{QStringLiteral("--help-all")} << QStringLiteral("help-all");
     QTest::addRow("unknown service")
         << QStringList{QStringLiteral("--key"),      Key, QStringLiteral("--service"),
                        QStringLiteral("directions"), a,   r}
@@ -167,10 +186,28 @@ void TestBatchCommand::helpAndVersion()
 {
     const CommandResult help = runCommand(Program, {QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
-    for (const char *option :
-         {"--key", "--mode", "--language", "--service", "--rate", "--endpoint", "--ca-file", "--jobs",
-          "--quiet", "--help", "--version", "ADDRESS_FILE", "RESULT_FILE"})
+    for (const char *option : {"--key", "--key-file", "--mode", "--language", "--service", "--rate",
+                               "--endpoint", "--ca-file", "--jobs", "--quiet", "--force", "--help",
+                               "--version", "ADDRESS_FILE", "RESULT_FILE", "TRAJETIX_API_KEY"})
         QVERIFY2(help.out.contains(option), option);
+    // The command's name, not the path it was started by.
+    QVERIFY2(help.out.startsWith("Usage: trajetix-batch [options] ADDRESS_FILE RESULT_FILE\n"),
+             help.out.constData());
+    for (const QByteArray &line : help.out.split('\n'))
+        QVERIFY2(line.size() <= 80, line.constData());
+    // Three examples to end with: a plain run with the key from the environment, a big run,
+    // and a resumed run with its retry of refused rows. No example puts a key on the command line.
+    const QByteArray examples = help.out.mid(help.out.indexOf("\nExamples:\n"));
+    QVERIFY2(examples.size() > 1, help.out.constData());
+    QList<QByteArray> runs = examples.split('\n');
+    runs.removeIf([](const QByteArray &line) { return !line.contains("trajetix-batch "); });
+    QCOMPARE(runs.size(), 5);
+    const qsizetype first = examples.indexOf(runs.at(0));
+    QVERIFY(examples.mid(first, examples.indexOf(runs.at(1)) - first).contains("TRAJETIX_API_KEY"));
+    for (const char *option : {"--estimate", "--jobs", "--dedupe", "--report", "--resume", "--retry-refused"})
+        QVERIFY2(examples.contains(option), option);
+    QVERIFY(runs.at(3).contains("--resume") && runs.at(4).contains("--retry-refused"));
+    QVERIFY(!examples.contains("--key "));
     const CommandResult version = runCommand(Program, {QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, QByteArray("trajetix-batch " TRAJETIX_VERSION "\n"));
@@ -213,9 +250,11 @@ void TestBatchCommand::refusedRuns_data()
     QTest::addRow("no lines") << QStringList{QStringLiteral("--key"), Key, a, r} << QByteArray()
                               << QStringLiteral("Error: ") + pt.msgdlgbtnProcessarErroArg3 + u'\n'
                               << QByteArray();
-    QTest::addRow("result names the address file")
-        << QStringList{QStringLiteral("--key"), Key, a, QStringLiteral("%D/./addresses.csv")} << two
-        << QStringLiteral("Error: ") + pt.msgdlgbtnProcessarErro1 + u'\n' << two;
+    // --force replaces what does not look like a result file, but never the address file.
+    QTest::addRow("result names the address file, --force")
+        << QStringList{QStringLiteral("--force"), QStringLiteral("--key"), Key, a,
+                       QStringLiteral("%D/./addresses.csv")}
+        << two << QStringLiteral("Error: ") + pt.msgdlgbtnProcessarErro1 + u'\n' << two;
     QTest::addRow("result folder missing, French")
         << QStringList{QStringLiteral("--language"),
                        QStringLiteral("fr"),
@@ -256,10 +295,10 @@ void TestBatchCommand::failedRequestsStillGiveRows()
                   QStringLiteral("--endpoint"),
                   QStringLiteral("http://127.0.0.1:%1/maps/api/distancematrix/json").arg(closedPort()),
                   path(QStringLiteral("addresses.csv")), result});
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, 3);
     const QString requestFailed = QStringLiteral("Error: ") + en.msgdlgbtnProcessarErro2 + u'\n';
     QCOMPARE(run.messageText(), requestFailed + requestFailed + QStringLiteral("Information: ") +
-                                    en.msgdlgbtnProcessarSucesso + u'\n');
+                                    en.msgdlgbtnProcessarSucesso + u'\n' + refusedRowsLine(English, 2));
     const QByteArray refused = en.msgdlgbtnProcessarErroArq2.toLatin1();
     QCOMPARE(readFile(result),
              QByteArray("a;b;" + refused + ';' + refused + "\r\nc;d;" + refused + ';' + refused + "\r\n"));
@@ -316,7 +355,9 @@ void TestBatchCommand::rowsFromTheService_data()
         << QStringLiteral("pt") << QByteArray("S\xe3o Paulo;Santos\r\nnotfound x;y\r\nrefused a; b \r\n")
         << QByteArray("S\xe3o Paulo, Brasil;Santos, Brasil;12,3 km;15 minutos\r\nnotfound x;y;" + notFoundPt +
                       ';' + notFoundPt + "\r\nrefused a; b ;" + refusedPt + ';' + refusedPt + "\r\n")
-        << QStringLiteral("Warning: The provided API key is invalid.\n") + success << 0;
+        << QStringLiteral("Warning: The provided API key is invalid.\n") + success +
+               refusedRowsLine(Portuguese, 1)
+        << 3;
     QTest::addRow("not found in French")
         << QStringLiteral("fr") << QByteArray("notfound;b")
         << QByteArray("notfound;b;PAS TROUV\xc9;PAS TROUV\xc9\r\n")
@@ -431,6 +472,15 @@ void TestBatchCommand::savedKeyIsUsedWithoutKeyOption()
                  .exitCode,
              0);
     QCOMPARE(fake.lastRequest().queryValue(QStringLiteral("key")), QStringLiteral("other"));
+
+    // So does the environment; an empty variable counts as none.
+    QProcessEnvironment environment = commandEnvironment();
+    environment.insert(QStringLiteral("TRAJETIX_API_KEY"), QStringLiteral("from-environment"));
+    QCOMPARE(runCommandIn(environment, program, arguments).exitCode, 0);
+    QCOMPARE(fake.lastRequest().queryValue(QStringLiteral("key")), QStringLiteral("from-environment"));
+    environment.insert(QStringLiteral("TRAJETIX_API_KEY"), QString());
+    QCOMPARE(runCommandIn(environment, program, arguments).exitCode, 0);
+    QCOMPARE(fake.lastRequest().queryValue(QStringLiteral("key")), Key);
 }
 
 void TestBatchCommand::httpsNeedsTrustedCertificate()
@@ -457,11 +507,11 @@ void TestBatchCommand::httpsNeedsTrustedCertificate()
     // Without the test CA the certificate is not trusted: no answer for any line.
     fake.clearRecords();
     const CommandResult untrusted = runCommand(Program, arguments);
-    QCOMPARE(untrusted.exitCode, 0);
+    QCOMPARE(untrusted.exitCode, 3);
     const MessageSlots &en = messageSlots(English);
     const QString requestFailed = QStringLiteral("Error: ") + en.msgdlgbtnProcessarErro2 + u'\n';
     QCOMPARE(untrusted.messageText(), requestFailed + requestFailed + QStringLiteral("Information: ") +
-                                          en.msgdlgbtnProcessarSucesso + u'\n');
+                                          en.msgdlgbtnProcessarSucesso + u'\n' + refusedRowsLine(English, 2));
     QCOMPARE(fake.requestCount(), 0);
     const QByteArray refused = latin1(en.msgdlgbtnProcessarErroArq2);
     QCOMPARE(readFile(result),
@@ -532,7 +582,9 @@ void TestBatchCommand::jobsWriteTheSameRows()
             rows += "found" + n + ", Brasil;d" + n + ", Brasil;12,3 km;15 minutos\r\n";
         }
     }
-    messages += QStringLiteral("Information: ") + en.msgdlgbtnProcessarSucesso + u'\n';
+    // Lines 2 and 3 of every five are refused (by the service, or without an answer).
+    messages += QStringLiteral("Information: ") + en.msgdlgbtnProcessarSucesso + u'\n' +
+                refusedRowsLine(English, Lines / 5 * 2);
     writeFile(path(QStringLiteral("addresses.csv")), addresses);
 
     FakeDistanceMatrix fake;
@@ -544,7 +596,7 @@ void TestBatchCommand::jobsWriteTheSameRows()
                              fake.endpoint(), path(QStringLiteral("addresses.csv")),
                              path(QStringLiteral("result.csv"))});
     QVERIFY(!run.crashed);
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, 3);
     QCOMPARE(readFile(path(QStringLiteral("result.csv"))), rows);
     QCOMPARE(run.messageText(), messages);
     QVERIFY(run.out.isEmpty());
@@ -656,6 +708,7 @@ void TestBatchCommand::interruptKeepsRowsWritten()
     writeFile(path(QStringLiteral("addresses.csv")), addresses);
 
     QProcess process;
+    process.setProcessEnvironment(commandEnvironment());
     process.start(Program, {QStringLiteral("--key"), Key, QStringLiteral("--endpoint"), fake.endpoint(),
                             QStringLiteral("--jobs"), QString::number(jobs),
                             path(QStringLiteral("addresses.csv")), path(QStringLiteral("result.csv"))});
@@ -665,7 +718,8 @@ void TestBatchCommand::interruptKeepsRowsWritten()
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
-    QVERIFY(CommandResult::withoutReport(QString::fromUtf8(process.readAllStandardError())).isEmpty());
+    QCOMPARE(CommandResult::withoutReport(QString::fromUtf8(process.readAllStandardError())),
+             QStringLiteral("Warning: ") + commandTexts(Portuguese).stoppedResumeGoesOn + u'\n');
 
     // Every request answered got its row, those in work when Ctrl-C came included.
     const int requests = fake.requestCount();
@@ -699,7 +753,8 @@ void TestBatchCommand::progressOnlyOnATerminal()
     const CommandResult run = runCommand(script, {QStringLiteral("-qec"), command, typescript});
     QCOMPARE(run.exitCode, 0);
     const QByteArray screen = readFile(typescript);
-    QVERIFY2(screen.contains("Information: Processing completed SUCCESSFULLY."), screen.constData());
+    // Quiet: warnings and errors only.
+    QCOMPARE(screen.contains("Information: Processing completed SUCCESSFULLY."), !quiet);
     // The bar after the last of the two lines, drawn in place.
     QCOMPARE(screen.contains("] 2/2"), !quiet);
     QCOMPARE(screen.contains("\r["), !quiet);
@@ -783,7 +838,7 @@ void TestBatchCommand::routesRows_data()
         << QByteArray("a;b;12,3 km;15 min\r\nnotfound;c;" + notFound + ';' + notFound + "\r\nfailed;d;" +
                       notFound + ';' + notFound + "\r\nrefused;e;" + refused + ';' + refused +
                       "\r\nrefused;f;" + refused + ';' + refused + "\r\n")
-        << disabled + success << 0;
+        << disabled + success + refusedRowsLine(Portuguese, 2) << 3;
     QTest::addRow("unreadable answer ends the run")
         << QStringList() << QByteArray("a;b\r\nbroken;c\r\nd;e\r\n") << QByteArray("a;b;12,3 km;15 min\r\n")
         << QStringLiteral("Error: ") + pt.msgdlgbtnProcessarErroArg3 + u'\n' << 1;
@@ -848,11 +903,11 @@ void TestBatchCommand::routesRequestAndHiddenKey()
                              QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("--endpoint"),
                              fake.routesEndpoint(), path(QStringLiteral("addresses.csv")),
                              path(QStringLiteral("result.csv"))});
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, 3);
     QCOMPARE(run.messageText(),
              QStringLiteral("Warning: API key *** not valid. Please pass a valid API key.\n"
                             "Information: ") +
-                 messageSlots(English).msgdlgbtnProcessarSucesso + u'\n');
+                 messageSlots(English).msgdlgbtnProcessarSucesso + u'\n' + refusedRowsLine(English, 2));
     QVERIFY(!run.err.contains(Key.toUtf8()));
     QCOMPARE(fake.requestCount(), 2);
     for (const FakeRequest &request : fake.requests()) {
@@ -870,15 +925,16 @@ void TestBatchCommand::routesRetries_data()
     QTest::addColumn<int>("requests");
     QTest::addColumn<QByteArray>("rows");
     QTest::addColumn<QString>("warning");
+    QTest::addColumn<int>("refusedRows");
 
     FakeReply unavailable = FakeRoutes::unavailable();
     unavailable.extraHeaders.append(std::pair<QByteArray, QByteArray>("Retry-After", "0"));
     const QByteArray refused = latin1(messageSlots(English).msgdlgbtnProcessarErroArq2);
     QTest::addRow("429 once, then found") << QList<FakeReply>{FakeRoutes::quotaExceeded(), FakeReply()} << 2
-                                          << QByteArray("a;b;12,3 km;15 min\r\n") << QString();
+                                          << QByteArray("a;b;12,3 km;15 min\r\n") << QString() << 0;
     QTest::addRow("503 every time: refused after three retries")
         << QList<FakeReply>{unavailable} << 4 << QByteArray("a;b;" + refused + ';' + refused + "\r\n")
-        << QStringLiteral("Warning: The service is currently unavailable.\n");
+        << QStringLiteral("Warning: The service is currently unavailable.\n") << 1;
 }
 
 void TestBatchCommand::routesRetries()
@@ -887,6 +943,7 @@ void TestBatchCommand::routesRetries()
     QFETCH(int, requests);
     QFETCH(QByteArray, rows);
     QFETCH(QString, warning);
+    QFETCH(int, refusedRows);
     FakeDistanceMatrix fake;
     QVERIFY2(fake.start(), qPrintable(fake.errorString()));
     fake.setHandler(inTurn(replies));
@@ -896,11 +953,12 @@ void TestBatchCommand::routesRetries()
                              Key, QStringLiteral("--language"), QStringLiteral("en"),
                              QStringLiteral("--endpoint"), fake.routesEndpoint(),
                              path(QStringLiteral("addresses.csv")), path(QStringLiteral("result.csv"))});
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, refusedRows > 0 ? 3 : 0);
     QCOMPARE(fake.requestCount(), requests);
     QCOMPARE(readFile(path(QStringLiteral("result.csv"))), rows);
     QCOMPARE(run.messageText(), warning + QStringLiteral("Information: ") +
-                                    messageSlots(English).msgdlgbtnProcessarSucesso + u'\n');
+                                    messageSlots(English).msgdlgbtnProcessarSucesso + u'\n' +
+                                    (refusedRows > 0 ? refusedRowsLine(English, refusedRows) : QString()));
 }
 
 void TestBatchCommand::rateHoldsRequestsBack_data()
@@ -923,6 +981,7 @@ void TestBatchCommand::rateHoldsRequestsBack()
     QVERIFY2(fake.start(), qPrintable(fake.errorString()));
     const QString endpoint = service == u"routes" ? fake.routesEndpoint() : fake.endpoint();
     QProcess process;
+    process.setProcessEnvironment(commandEnvironment());
     process.start(Program, {QStringLiteral("--service"), service, QStringLiteral("--rate"),
                             QStringLiteral("1"), QStringLiteral("--jobs"), QString::number(jobs),
                             QStringLiteral("--key"), Key, QStringLiteral("--endpoint"), endpoint,

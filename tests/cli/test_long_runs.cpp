@@ -9,6 +9,7 @@
 #include "CommandRunner.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
+#include "i18n/CommandTexts.h"
 #include "i18n/Texts.h"
 
 #include <atomic>
@@ -326,6 +327,7 @@ void TestLongRuns::retryRefused_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("exitCode"); // 3: a row is still refused
 
     const QByteArray lines = "a;b\r\nrefused x;y\r\nc;d\r\nnotfound e;f\r\ng;h\r\n";
     // Rows of earlier runs in Portuguese and German; one not found, one found row by hand.
@@ -338,7 +340,8 @@ void TestLongRuns::retryRefused_data()
                                           "kept exactly;as it was;1 km;1 min\r\n" + "notfound e;f;" +
                                           notFoundText(English) + ';' + notFoundText(English) + "\r\n" +
                                           "notfound g;h;" + notFoundText(French) + ';' +
-                                          notFoundText(French) + "\r\n";
+                                          notFoundText(French) + "\r\n"
+                                   << 3;
 
     const QString zh = QStringLiteral("北京;上海");
     const QByteArray utf8Refused = messageSlots(Chinese).msgdlgbtnProcessarErroArq2.toUtf8();
@@ -349,9 +352,10 @@ void TestLongRuns::retryRefused_data()
                ';' + utf8RefusedUk + "\r\n"
         << QStringList{QStringLiteral("北京"), QStringLiteral("x")}
         << "\xEF\xBB\xBF" + QStringLiteral("北京, Brasil;上海, Brasil;12,3 km;15 minutos\r\n").toUtf8() +
-               foundRow("x", "y");
+               foundRow("x", "y")
+        << 0;
     QTest::addRow("nothing refused") << QStringLiteral("en") << QByteArray("a;b\r\n") << foundRow("a", "b")
-                                     << QStringList() << foundRow("a", "b");
+                                     << QStringList() << foundRow("a", "b") << 0;
 }
 
 void TestLongRuns::retryRefused()
@@ -361,6 +365,7 @@ void TestLongRuns::retryRefused()
     QFETCH(QByteArray, before);
     QFETCH(QStringList, asked);
     QFETCH(QByteArray, after);
+    QFETCH(int, exitCode);
     FakeDistanceMatrix fake;
     QVERIFY2(fake.start(), qPrintable(fake.errorString()));
     fake.setHandler(answerByOrigin);
@@ -368,7 +373,7 @@ void TestLongRuns::retryRefused()
     writeFile(result(), before);
     const CommandResult retried = run(fake, {QStringLiteral("--retry-refused")}, language);
     QVERIFY(!retried.crashed);
-    QCOMPARE(retried.exitCode, 0);
+    QCOMPARE(retried.exitCode, exitCode);
     QCOMPARE(originsAsked(fake), asked);
     QCOMPARE(readFile(result()), after);
     // Nothing is left beside it.
@@ -423,6 +428,7 @@ void TestLongRuns::killedRetryRefusedLeavesTheOldFile()
     writeFile(result(), before);
 
     QProcess process;
+    process.setProcessEnvironment(commandEnvironment());
     process.start(Program, {QStringLiteral("--key"), Key, QStringLiteral("--endpoint"), fake.endpoint(),
                             QStringLiteral("--retry-refused"), addresses(), result()});
     QVERIFY(process.waitForStarted());
@@ -456,6 +462,7 @@ void TestLongRuns::stoppedRetryRefusedKeepsAWholeFile()
     writeFile(result(), before);
 
     QProcess process;
+    process.setProcessEnvironment(commandEnvironment());
     process.start(Program, {QStringLiteral("--key"), Key, QStringLiteral("--language"), QStringLiteral("en"),
                             QStringLiteral("--endpoint"), fake.endpoint(), QStringLiteral("--retry-refused"),
                             QStringLiteral("--quiet"), addresses(), result()});
@@ -465,6 +472,9 @@ void TestLongRuns::stoppedRetryRefusedKeepsAWholeFile()
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 143);
+    // Quiet, but not about how to go on.
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("Warning: ") + commandTexts(English).stoppedRetryRefusedAgain + u'\n');
 
     const int asked = fake.requestCount();
     QVERIFY(asked < 40);
@@ -518,15 +528,15 @@ void TestLongRuns::retries_data()
     QTest::addRow("503 with a JSON refusal every time: a refused row")
         << QList<FakeReply>{withHeader(FakeDistanceMatrix::refusedAnswer(QStringLiteral("UNKNOWN_ERROR")),
                                        "Retry-After", "0")}
-        << QStringList() << refused << 4 << 0;
+        << QStringList() << refused << 4 << 3;
     QTest::addRow("429 with Retry-After, then OK")
         << QList<FakeReply>{withHeader(tooMany, "Retry-After", "1"), found} << QStringList() << foundAB << 2
         << 0;
     QTest::addRow("REQUEST_DENIED is not asked again")
-        << QList<FakeReply>{FakeDistanceMatrix::refusedAnswer(), found} << QStringList() << refused << 1 << 0;
+        << QList<FakeReply>{FakeDistanceMatrix::refusedAnswer(), found} << QStringList() << refused << 1 << 3;
     QTest::addRow("--no-retry")
         << QList<FakeReply>{FakeDistanceMatrix::refusedAnswer(QStringLiteral("OVER_QUERY_LIMIT")), found}
-        << QStringList{QStringLiteral("--no-retry")} << refused << 1 << 0;
+        << QStringList{QStringLiteral("--no-retry")} << refused << 1 << 3;
 }
 
 void TestLongRuns::retries()
@@ -558,14 +568,15 @@ void TestLongRuns::dedupe_data()
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<int>("jobs");
     QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("exitCode");
 
     const QByteArray repeated = "a;b\r\nc;d\r\na;b\r\na;B\r\nc;d\r\na;b\r\nnotfound x;y\r\nnotfound x;y\r\n";
-    QTest::addRow("one job") << repeated << 1 << 4;
-    QTest::addRow("four jobs") << repeated << 4 << 4;
+    QTest::addRow("one job") << repeated << 1 << 4 << 0;
+    QTest::addRow("four jobs") << repeated << 4 << 4 << 0;
     // A refused answer is not handed on: the next identical line is asked again.
     QTest::addRow("refused lines are asked again")
-        << QByteArray("refused;1\r\nrefused;1\r\nz;1\r\nz;1\r\n") << 1 << 3;
-    QTest::addRow("nothing repeated") << numberedLines(6) << 2 << 6;
+        << QByteArray("refused;1\r\nrefused;1\r\nz;1\r\nz;1\r\n") << 1 << 3 << 3;
+    QTest::addRow("nothing repeated") << numberedLines(6) << 2 << 6 << 0;
 }
 
 void TestLongRuns::dedupe()
@@ -573,6 +584,7 @@ void TestLongRuns::dedupe()
     QFETCH(QByteArray, lines);
     QFETCH(int, jobs);
     QFETCH(int, requests);
+    QFETCH(int, exitCode);
     FakeDistanceMatrix fake;
     QVERIFY2(fake.start(), qPrintable(fake.errorString()));
     fake.setHandler(answerByOrigin);
@@ -580,7 +592,7 @@ void TestLongRuns::dedupe()
     const QStringList jobsOption{QStringLiteral("--jobs"), QString::number(jobs)};
 
     const CommandResult plain = run(fake, jobsOption);
-    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(plain.exitCode, exitCode);
     const QByteArray plainRows = readFile(result());
     const int lineCount = int(lines.count('\n'));
     QCOMPARE(fake.requestCount(), lineCount);
@@ -589,7 +601,7 @@ void TestLongRuns::dedupe()
     const QString report = path(QStringLiteral("report.json"));
     const CommandResult deduped =
         run(fake, jobsOption + QStringList{QStringLiteral("--dedupe"), QStringLiteral("--report"), report});
-    QCOMPARE(deduped.exitCode, 0);
+    QCOMPARE(deduped.exitCode, exitCode);
     QCOMPARE(readFile(result()), plainRows);
     QCOMPARE(fake.requestCount(), requests);
     const QJsonObject json = QJsonDocument::fromJson(readFile(report)).object();
@@ -637,6 +649,7 @@ void TestLongRuns::stopBySignalThenResume()
                               result()};
 
     QProcess process;
+    process.setProcessEnvironment(commandEnvironment());
     process.start(Program, options);
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(fake.requestCount() >= 10, 20000);
@@ -644,6 +657,8 @@ void TestLongRuns::stopBySignalThenResume()
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("Warning: ") + commandTexts(Portuguese).stoppedResumeGoesOn + u'\n');
     const int askedBeforeStop = fake.requestCount();
     QVERIFY(askedBeforeStop < total);
     // Every line asked got its row on disk: nothing was lost with the stop.
@@ -677,6 +692,7 @@ void TestLongRuns::rowsReachTheDiskWhileAnAnswerIsAwaited()
     });
     writeFile(addresses(), numberedLines(6));
     QProcess process;
+    process.setProcessEnvironment(commandEnvironment());
     process.start(Program, {QStringLiteral("--key"), Key, QStringLiteral("--endpoint"), fake.endpoint(),
                             QStringLiteral("--quiet"), addresses(), result()});
     QVERIFY(process.waitForStarted());
@@ -707,7 +723,7 @@ void TestLongRuns::report()
     const CommandResult done =
         run(fake, options + QStringList{QStringLiteral("--report"), report,
                                         QStringLiteral("--price-per-1000"), QStringLiteral("4.00")});
-    QCOMPARE(done.exitCode, 0);
+    QCOMPARE(done.exitCode, 3);
     const QJsonObject json = QJsonDocument::fromJson(readFile(report)).object();
     const QJsonObject counts{{QStringLiteral("lines"), 5},           {QStringLiteral("found"), 2},
                              {QStringLiteral("not_found"), 1},       {QStringLiteral("refused"), 2},
@@ -720,12 +736,14 @@ void TestLongRuns::report()
 
     const QStringList errLines = done.errText().split(u'\n', Qt::SkipEmptyParts);
     const QString success = QStringLiteral("Information: ") + messageSlots(English).msgdlgbtnProcessarSucesso;
-    QVERIFY(errLines.contains(success));
+    QCOMPARE(errLines.contains(success), line); // information is not printed with --quiet
     const QStringList reportLines = errLines.filter(QStringLiteral("Report: "));
+    // Last, whether quiet or not: what to do with the refused rows.
+    QCOMPARE(errLines.last(), QStringLiteral("Warning: ") + commandTexts(English).refusedRowsLeft.arg(2));
     if (line) {
         QCOMPARE(reportLines.size(), 1);
-        // Last, after the closing message.
-        QCOMPARE(errLines.last(), reportLines.first());
+        // After the closing message.
+        QCOMPARE(errLines.at(errLines.size() - 2), reportLines.first());
         QVERIFY2(reportLines.first().startsWith(
                      QStringLiteral("Report: 5 lines: 2 found, 1 not found, 2 refused")),
                  qPrintable(reportLines.first()));
