@@ -7,7 +7,7 @@
 
 #include "batch/RunPlan.h"
 #include "batch/RunReport.h"
-#include "routes/ServiceChoice.h"
+#include "services/ServiceChoice.h"
 
 namespace trajetix::cli {
 
