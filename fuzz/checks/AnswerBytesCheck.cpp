@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 #include "JsonModel.h"
 
-#include "distance_matrix/RestResponse.h"
+#include "http/HttpResponse.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -199,7 +199,7 @@ void checkAnswerBytes(QByteArrayView data)
         contentType = input.piece(40);
     const QByteArray body = input.rest();
 
-    RestResponse response;
+    HttpResponse response;
     response.assign(choice & 1 ? 500 : 200, QStringLiteral("x"), {{"Content-Type", contentType}}, body);
     const JsonValue *parsed = response.jsonValue();
     FUZZ_CHECK(parsed == response.jsonValue(), QStringLiteral("the value is parsed once and kept"));

@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 #include "JsonModel.h"
 
-#include "distance_matrix/RestResponse.h"
+#include "http/HttpResponse.h"
 
 #include <QStringEncoder>
 
@@ -231,7 +231,7 @@ void checkAnswerJson(QByteArrayView data)
     QByteArray contentType = "application/json";
     if (!charset.isEmpty())
         contentType += (setup & 0x20 ? "; charset=\"" : ";charset=") + charset + (setup & 0x20 ? "\"" : "");
-    RestResponse response;
+    HttpResponse response;
     response.assign(setup & 0x10 ? 403 : 200, QStringLiteral("OK"), {{"Content-Type", contentType}}, body);
 
     FUZZ_CHECK(response.isTextDecoded(), u"charset not decoded: " + QString::fromLatin1(contentType));

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "distance_matrix/Json.h"
+#include "http/Json.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 // allows, and decodes back to each text's UTF-8 (an unpaired surrogate as U+FFFD).
 #include "FuzzSupport.h"
 
-#include "distance_matrix/FormEncoding.h"
-#include "distance_matrix/RestRequest.h"
+#include "distance_matrix/DistanceMatrixRequest.h"
+#include "http/FormEncoding.h"
 
 namespace trajetix::fuzz {
 
@@ -91,7 +91,7 @@ void checkQueryEncoder(QByteArrayView data)
                               QStringLiteral("key"), QStringLiteral("mode")};
 
     // Set in an order taken from the input, names in any case, some more than once.
-    RestRequest request;
+    DistanceMatrixRequest request;
     for (int step = 0; step < 6; ++step) {
         const int which = (order >> step) % 4 ^ (step & 3);
         QString name = names[which];

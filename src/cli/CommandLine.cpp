@@ -215,8 +215,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("Ask identical lines once in the run; each still gets its own row."));
     const QCommandLineOption noRetryOption(
         QStringLiteral("no-retry"),
-        QStringLiteral("Do not ask again after OVER_QUERY_LIMIT, UNKNOWN_ERROR, HTTP 429 or 503 (by "
-                       "default up to 3 more times, after 1, 2 and 4 s or the Retry-After given)."));
+        QStringLiteral("Do not ask again after OVER_QUERY_LIMIT, UNKNOWN_ERROR, HTTP 429, a server error "
+                       "(500, 502, 503, 504) or no answer (by default up to 3 more times, after 1, 2 and 4 s "
+                       "or the Retry-After given; a server error that stays is written as refused)."));
     const QCommandLineOption reportOption(QStringLiteral("report"),
                                           QStringLiteral("Write the run report as JSON to FILE."),
                                           QStringLiteral("FILE"));

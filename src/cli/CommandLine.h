@@ -6,7 +6,7 @@
 #include "batch/RunPlan.h"
 #include "batch/RunReport.h"
 #include "cli/ApiKeySource.h"
-#include "routes/ServiceChoice.h"
+#include "services/ServiceChoice.h"
 
 namespace trajetix::cli {
 

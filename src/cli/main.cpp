@@ -21,10 +21,10 @@
 #include "cli/SameFile.h"
 #include "cli/ServiceReporter.h"
 #include "cli/StopSignals.h"
-#include "distance_matrix/RetryDelay.h"
 #include "i18n/CommandTexts.h"
 #include "i18n/Texts.h"
-#include "routes/ServiceChoice.h"
+#include "services/BetaNotice.h"
+#include "services/RouteServiceFactory.h"
 #include "settings/SettingsLocation.h"
 
 using namespace trajetix;
@@ -186,7 +186,10 @@ int main(int argc, char **argv)
     // One pacing for the whole run: several jobs together keep to the rate.
     serviceOptions.pacer = makeRequestPacer(options.service, options.rate);
     serviceOptions.stop = &cli::stopRequested();
-    serviceOptions.retries = options.retry ? DefaultMaxRetries : 0;
+    // Unattended: passing refusals and passing faults are asked again, then written as
+    // refused rows, and the run goes on.
+    serviceOptions.retries = options.retry ? DefaultRetries : 0;
+    serviceOptions.retryPassingFaults = options.retry;
     const std::unique_ptr<RouteService> service = makeRouteService(options.service, serviceOptions);
     cli::ServiceReporter reporter(messages);
     reporter.setNoticeBeforeFirstRequest(betaNotice(options.service, options.modeIndex, options.language));

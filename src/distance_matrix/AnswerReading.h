@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "distance_matrix/Json.h"
+#include "http/Json.h"
 
 namespace trajetix {
 

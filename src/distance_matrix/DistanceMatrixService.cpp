@@ -1,20 +1,21 @@
 #include "distance_matrix/DistanceMatrixService.h"
 
 #include "distance_matrix/AnswerReading.h"
-#include "distance_matrix/EventLoopWait.h"
-#include "distance_matrix/RetryDelay.h"
-#include "distance_matrix/ServiceMessage.h"
+#include "http/ServiceMessage.h"
 
 namespace trajetix {
 
-DistanceMatrixService::DistanceMatrixService(const ClientSettings &settings) : m_client(settings) {}
+QString DistanceMatrixService::defaultEndpoint()
+{
+    return QStringLiteral("https://maps.googleapis.com/maps/api/distancematrix/json");
+}
+
+DistanceMatrixService::DistanceMatrixService(const HttpClientSettings &settings)
+    : m_endpoint(settings.endpoint.isEmpty() ? defaultEndpoint() : settings.endpoint), m_client(settings)
+{
+}
 
 DistanceMatrixService::~DistanceMatrixService() = default;
-
-void DistanceMatrixService::setWaitInEventLoop(bool on)
-{
-    m_waitInEventLoop = on;
-}
 
 void DistanceMatrixService::setKey(const QString &key)
 {
@@ -32,13 +33,7 @@ void DistanceMatrixService::setPair(const QString &origin, const QString &destin
     m_request.setParameter(u"destinations", destination);
 }
 
-void DistanceMatrixService::setRetries(int retries, std::shared_ptr<WaitClock> clock)
-{
-    m_retries = qMax(0, retries);
-    m_clock = clock ? std::move(clock) : systemWaitClock();
-}
-
-bool DistanceMatrixService::isPassingRefusal(const RestResponse &answer)
+bool DistanceMatrixService::isPassingRefusal(const HttpResponse &answer)
 {
     if (answer.statusCode() == 429 || answer.statusCode() == 503)
         return true;
@@ -47,36 +42,12 @@ bool DistanceMatrixService::isPassingRefusal(const RestResponse &answer)
            (status == u"OVER_QUERY_LIMIT" || status == u"UNKNOWN_ERROR");
 }
 
-bool DistanceMatrixService::sendNow()
-{
-    m_attempts = 0;
-    m_interrupted = false;
-    for (int retry = 0;; ++retry) {
-        ++m_attempts;
-        if (!m_client.execute(m_request, m_response))
-            return false;
-        if (retry >= m_retries || !isPassingRefusal(m_response))
-            return true;
-        const auto delay = retryDelayFor(retry, m_response, m_clock->currentUtc());
-        if (!m_clock->waitUntil(m_clock->now() + delay, m_stop)) {
-            m_interrupted = true;
-            return true;
-        }
-    }
-}
-
 bool DistanceMatrixService::send()
 {
-    if (m_busy) {
-        // Reached only from an event handled while an earlier send() waits.
-        m_error = RestClient::Error::Other;
-        return false;
-    }
-    m_busy = true;
-    const bool ok = runWaitingInEventLoop(m_waitInEventLoop, [this] { return sendNow(); });
+    const HttpRequest request = HttpRequest::get(m_endpoint.toUtf8() + '?' + m_request.query());
+    const bool answered = m_client.perform(request, m_response);
     m_error = m_client.lastError();
-    m_busy = false;
-    return ok;
+    return answered;
 }
 
 bool DistanceMatrixService::readStatus(QString &status)
@@ -102,13 +73,6 @@ QString DistanceMatrixService::serviceMessage() const
     if (!json || !json->isObject() || !answer::readText(json->member(u"error_message"), message))
         return {};
     return printableServiceMessage(message, m_request.parameter(u"key"));
-}
-
-QString DistanceMatrixService::lastErrorString() const
-{
-    if (m_error == RestClient::Error::None)
-        return {};
-    return m_error == m_client.lastError() ? m_client.lastErrorString() : RestClient::errorText(m_error);
 }
 
 } // namespace trajetix

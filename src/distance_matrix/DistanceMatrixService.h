@@ -1,49 +1,33 @@
 #pragma once
 
 #include "batch/RouteService.h"
-#include "distance_matrix/ClientSettings.h"
-#include "distance_matrix/RestClient.h"
-#include "distance_matrix/RestRequest.h"
-#include "distance_matrix/RestResponse.h"
-#include "routes/WaitClock.h"
-
-#include <atomic>
-#include <memory>
+#include "distance_matrix/DistanceMatrixRequest.h"
+#include "http/HttpClient.h"
+#include "http/HttpClientSettings.h"
+#include "http/HttpExchange.h"
+#include "http/HttpResponse.h"
 
 namespace trajetix {
 
 // The route service of the batch run over the Distance Matrix web service: the client, the
 // request and the held answer, kept together for the life of the owner (one connection and
-// one cookie store for every line of every run).
-class DistanceMatrixService : public RouteService {
+// one cookie store for every line of every run). One send() is one request; asking again,
+// pacing and waiting in an event loop are composed around it.
+class DistanceMatrixService : public RouteService, public HttpExchange {
   public:
-    explicit DistanceMatrixService(const ClientSettings &settings = {});
-    ~DistanceMatrixService() override;
+    // Google's address of the service.
+    static QString defaultEndpoint();
 
-    // When true, the transfer runs on a worker thread while the calling (UI) thread waits in a
-    // local QEventLoop, so the window keeps painting. Default false (plain blocking call).
-    // Events delivered meanwhile must not use this service; a send() from inside one fails.
-    void setWaitInEventLoop(bool on);
-    bool waitsInEventLoop() const { return m_waitInEventLoop; }
+    // An empty endpoint in settings: defaultEndpoint().
+    explicit DistanceMatrixService(const HttpClientSettings &settings = {});
+    ~DistanceMatrixService() override;
 
     void setKey(const QString &key) override;
     void setMode(const QString &mode) override;
     void setPair(const QString &origin, const QString &destination) override;
 
-    // Asks again after a passing refusal (HTTP 429 or 503, or a top-level status
-    // OVER_QUERY_LIMIT or UNKNOWN_ERROR), at most `retries` more times, waiting as
-    // retryDelayFor says on clock. 0, the default, asks once: the window's way.
-    void setRetries(int retries, std::shared_ptr<WaitClock> clock = systemWaitClock());
-    int retries() const { return m_retries; }
-    // When set, a wait before a retry ends at once: the answer in hand is held and
-    // wasInterrupted() tells so.
-    void setStopFlag(const std::atomic_bool *stop) { m_stop = stop; }
-    static bool isPassingRefusal(const RestResponse &answer);
-
-    // When no answer arrives, the answer held before stays (see RestClient::execute).
+    // When no answer arrives, the answer held before stays (see HttpClient::perform).
     bool send() override;
-    int attempts() const override { return m_attempts; }
-    bool wasInterrupted() const override { return m_interrupted; }
 
     bool readStatus(QString &status) override;
     bool readAddressesAndElement(QString &origin, QString &destination, QString &elementStatus) override;
@@ -54,26 +38,26 @@ class DistanceMatrixService : public RouteService {
     // nothing about how the answer is read.
     QString serviceMessage() const override;
 
-    const RestRequest &request() const { return m_request; }
-    const RestResponse &response() const { return m_response; }
+    // A passing refusal: HTTP 429 or 503, or a top-level status OVER_QUERY_LIMIT or
+    // UNKNOWN_ERROR.
+    static bool isPassingRefusal(const HttpResponse &answer);
+
+    HttpError lastError() const override { return m_error; }
+    const HttpResponse &lastResponse() const override { return m_response; }
+    bool isPassingRefusal() const override { return isPassingRefusal(m_response); }
+
+    const QString &endpoint() const { return m_endpoint; }
+    const DistanceMatrixRequest &request() const { return m_request; }
+    const HttpResponse &response() const { return m_response; }
     // Why the last send() failed; the text never holds the address or the key.
-    RestClient::Error lastError() const { return m_error; }
-    QString lastErrorString() const;
+    QString lastErrorString() const { return m_client.lastErrorString(); }
 
   private:
-    bool sendNow();
-
-    RestClient m_client;
-    RestRequest m_request;
-    RestResponse m_response;
-    RestClient::Error m_error = RestClient::Error::None;
-    bool m_waitInEventLoop = false;
-    bool m_busy = false;
-    int m_retries = 0;
-    std::shared_ptr<WaitClock> m_clock;
-    const std::atomic_bool *m_stop = nullptr;
-    int m_attempts = 0;
-    bool m_interrupted = false;
+    QString m_endpoint;
+    HttpClient m_client;
+    DistanceMatrixRequest m_request;
+    HttpResponse m_response;
+    HttpError m_error = HttpError::None;
 };
 
 } // namespace trajetix

@@ -27,7 +27,6 @@
 
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
-#include "distance_matrix/DistanceMatrixService.h"
 #include "i18n/Messages.h"
 #include "i18n/ServiceTexts.h"
 #include "main/FileNames.h"
@@ -36,6 +35,8 @@
 #include "main/UserSelection.h"
 #include "main/Widgets.h"
 #include "main/WindowRunProgress.h"
+#include "services/BetaNotice.h"
+#include "services/RouteServiceFactory.h"
 #include "settings/IntegerText.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsError.h"
@@ -266,11 +267,13 @@ TfrmPrincipal::TfrmPrincipal(const WindowOptions &options, QWidget *parent)
     pgcPrincipal->setCurrentWidget(tbshtRoteamento);
     setTabOrder();
 
-    auto service = std::make_unique<trajetix::DistanceMatrixService>(options.client);
     // The transfer runs off this thread while the window waits in a local event loop,
     // so it keeps painting; the user's input meanwhile is dropped (RunInputBlock).
-    service->setWaitInEventLoop(true);
-    m_routeService = std::move(service);
+    trajetix::ServiceOptions distanceMatrixOptions;
+    distanceMatrixOptions.settings = options.client;
+    distanceMatrixOptions.waitInEventLoop = true;
+    m_routeService =
+        trajetix::makeRouteService(trajetix::ServiceChoice::DistanceMatrix, distanceMatrixOptions);
     // The Routes API client, for a Cloud project that cannot enable Distance Matrix; it
     // waits the same way, its pacing and retry waits included.
     trajetix::ServiceOptions routesOptions;

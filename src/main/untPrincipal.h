@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "distance_matrix/ClientSettings.h"
+#include "http/HttpClientSettings.h"
 #include "i18n/Texts.h"
 #include "main/WindowEffects.h"
-#include "routes/ServiceChoice.h"
+#include "services/ServiceChoice.h"
 
 class QComboBox;
 class QFrame;
@@ -33,8 +33,9 @@ class RouteService;
 // web clients send the requests, and its settings file (empty: the program's own).
 struct WindowOptions {
     WindowEffects effects;
-    trajetix::ClientSettings client; // Distance Matrix
-    trajetix::ClientSettings routesClient = trajetix::defaultClientSettings(trajetix::ServiceChoice::Routes);
+    trajetix::HttpClientSettings client; // Distance Matrix
+    trajetix::HttpClientSettings routesClient =
+        trajetix::defaultClientSettings(trajetix::ServiceChoice::Routes);
     QString settingsFile;
 };
 

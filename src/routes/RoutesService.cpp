@@ -1,36 +1,14 @@
 #include "routes/RoutesService.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "distance_matrix/EventLoopWait.h"
-#include "distance_matrix/RetryDelay.h"
-#include "distance_matrix/ServiceMessage.h"
+#include "http/ServiceMessage.h"
 #include "routes/RouteMatrixAnswer.h"
 #include "routes/RouteMatrixRequest.h"
 
 namespace trajetix {
 
-namespace {
-
-void wipe(QByteArray &bytes)
-{
-    bytes.fill('\0');
-    bytes.clear();
-}
-
-} // namespace
-
 QString RoutesService::defaultEndpoint()
 {
     return QStringLiteral("https://routes.googleapis.com/distanceMatrix/v2:computeRouteMatrix");
-}
-
-ClientSettings RoutesService::defaultSettings()
-{
-    ClientSettings s;
-    s.endpoint = defaultEndpoint();
-    return s;
 }
 
 QByteArray RoutesService::fieldMask()
@@ -39,16 +17,8 @@ QByteArray RoutesService::fieldMask()
         "originIndex,destinationIndex,status,condition,distanceMeters,duration,localizedValues");
 }
 
-std::chrono::milliseconds RoutesService::retryDelay(int retry, const RestResponse &answer,
-                                                    const QDateTime &utcNow)
-{
-    return retryDelayFor(retry, answer, utcNow);
-}
-
-RoutesService::RoutesService(const ClientSettings &settings, std::shared_ptr<WaitClock> clock,
-                             std::shared_ptr<RequestPacer> pacer)
-    : m_client(settings), m_clock(clock ? std::move(clock) : systemWaitClock()),
-      m_pacer(pacer ? std::move(pacer) : std::make_shared<RequestPacer>(defaultElementsPerMinute, m_clock))
+RoutesService::RoutesService(const HttpClientSettings &settings)
+    : m_endpoint(settings.endpoint.isEmpty() ? defaultEndpoint() : settings.endpoint), m_client(settings)
 {
 }
 
@@ -80,54 +50,19 @@ QByteArray RoutesService::requestBody() const
 
 bool RoutesService::send()
 {
-    if (m_busy) {
-        // Reached only from an event handled while an earlier send() waits. Its worker owns
-        // the service's state meanwhile, so nothing is touched here.
-        return false;
-    }
-    m_busy = true;
-    const bool ok = runWaitingInEventLoop(m_waitInEventLoop, [this] { return sendNow(); });
-    m_busy = false;
-    return ok;
+    m_response.clear();
+    const HttpRequest request = HttpRequest::post(m_endpoint.toUtf8(), requestBody(),
+                                                  {QByteArrayLiteral("Content-Type: application/json"),
+                                                   QByteArrayLiteral("X-Goog-Api-Key: ") + m_key.toUtf8(),
+                                                   QByteArrayLiteral("X-Goog-FieldMask: ") + fieldMask()});
+    const bool answered = m_client.perform(request, m_response);
+    m_error = m_client.lastError();
+    return answered;
 }
 
-bool RoutesService::sendNow()
+bool RoutesService::isPassingRefusal() const
 {
-    m_response.clear();
-    m_attempts = 0;
-    m_interrupted = false;
-    m_error = RestClient::Error::None;
-    m_errorText.clear();
-
-    const QByteArray body = requestBody();
-    QList<QByteArray> headers{QByteArrayLiteral("Content-Type: application/json"),
-                              QByteArrayLiteral("X-Goog-Api-Key: ") + m_key.toUtf8(),
-                              QByteArrayLiteral("X-Goog-FieldMask: ") + fieldMask()};
-    bool answered = true;
-    for (int retry = 0;; ++retry) {
-        if (m_pacer)
-            m_pacer->acquire();
-        ++m_attempts;
-        RestResponse answer;
-        if (!m_client.post(body, headers, answer)) {
-            m_error = m_client.lastError();
-            m_errorText = m_client.lastErrorString();
-            m_response.clear();
-            answered = false;
-            break;
-        }
-        m_response = std::move(answer);
-        const int status = m_response.statusCode();
-        if ((status != 429 && status != 503) || retry >= m_maxRetries)
-            break;
-        const auto delay = retryDelay(retry, m_response, m_clock->currentUtc());
-        if (!m_clock->waitUntil(m_clock->now() + delay, m_stop)) {
-            m_interrupted = true;
-            break;
-        }
-    }
-    wipe(headers[1]);
-    return answered;
+    return m_response.statusCode() == 429 || m_response.statusCode() == 503;
 }
 
 bool RoutesService::readStatus(QString &status)

@@ -1,20 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
-#include <atomic>
-#include <chrono>
-#include <memory>
-
 #include "batch/RouteService.h"
-#include "distance_matrix/ClientSettings.h"
-#include "distance_matrix/RestClient.h"
-#include "distance_matrix/RestResponse.h"
-#include "distance_matrix/RetryDelay.h"
-#include "routes/RequestPacer.h"
-#include "routes/WaitClock.h"
+#include "http/HttpClient.h"
+#include "http/HttpClientSettings.h"
+#include "http/HttpExchange.h"
+#include "http/HttpResponse.h"
 
 namespace trajetix {
 
@@ -24,7 +17,7 @@ namespace trajetix {
 //
 // Request: POST of the JSON body of routes::requestBody to the endpoint, with the headers
 // Content-Type: application/json, X-Goog-Api-Key (the key goes there and nowhere else) and
-// X-Goog-FieldMask (fieldMask()), on the same transport as the Distance Matrix client.
+// X-Goog-FieldMask (fieldMask()), on the same transport as the Distance Matrix service.
 //
 // The answer is read into the batch run's three steps (see routes::readMatrixAnswer):
 // - an element: status "OK"; the line's own origin and destination (the service returns no
@@ -34,50 +27,27 @@ namespace trajetix {
 //   so the line is written as refused by the service;
 // - anything else: every step reports the answer unreadable.
 //
-// A 429 or 503 answer is asked again, at most maxRetries more times, after 1 s, 2 s and 4 s,
-// or after what the answer asks for (a Retry-After header, else a RetryInfo detail of the
-// envelope), never more than 30 s. Every attempt first waits its turn at the pacer.
-class RoutesService : public RouteService {
+// One send() is one request; asking again after a 429 or 503, keeping to the quota and
+// waiting in an event loop are composed around it.
+class RoutesService : public RouteService, public HttpExchange {
   public:
     static constexpr int defaultElementsPerMinute = 3000; // the service's default quota
-    static constexpr int maxRetries = DefaultMaxRetries;
-    static constexpr std::chrono::seconds maxRetryDelay = MaxRetryDelay;
 
+    // Google's address of the service.
     static QString defaultEndpoint();
-    // The client's default settings with the Routes endpoint.
-    static ClientSettings defaultSettings();
     // The answer fields asked for; the service refuses a request without a field mask.
     static QByteArray fieldMask();
-    // The wait before retry number retry (0 for the first) after a 429 or 503 answer.
-    static std::chrono::milliseconds retryDelay(int retry, const RestResponse &answer,
-                                                const QDateTime &utcNow);
 
-    // Without a pacer, one of its own at defaultElementsPerMinute on clock.
-    explicit RoutesService(const ClientSettings &settings = defaultSettings(),
-                           std::shared_ptr<WaitClock> clock = systemWaitClock(),
-                           std::shared_ptr<RequestPacer> pacer = {});
+    // An empty endpoint in settings: defaultEndpoint().
+    explicit RoutesService(const HttpClientSettings &settings = {});
     ~RoutesService() override;
-
-    // As DistanceMatrixService::setWaitInEventLoop: the whole send, waits included, runs on
-    // a worker thread while the calling thread waits in a local QEventLoop.
-    void setWaitInEventLoop(bool on) { m_waitInEventLoop = on; }
-    bool waitsInEventLoop() const { return m_waitInEventLoop; }
-    // Several services of one run may share a pacer; null: no pacing.
-    void setPacer(std::shared_ptr<RequestPacer> pacer) { m_pacer = std::move(pacer); }
-    const std::shared_ptr<RequestPacer> &pacer() const { return m_pacer; }
-    // When set, a wait before a retry ends at once and the answer in hand stands;
-    // wasInterrupted() then tells so.
-    void setStopFlag(const std::atomic_bool *stop) { m_stop = stop; }
-    // 0 asks once whatever the answer; the default is maxRetries.
-    void setMaxRetries(int retries) { m_maxRetries = qMax(0, retries); }
 
     void setKey(const QString &key) override;
     void setMode(const QString &mode) override;
     void setPair(const QString &origin, const QString &destination) override;
 
-    // False when an attempt got no answer at all (or the key cannot go in a header); the
-    // held answer is then empty. Also false, changing nothing, when called from an event
-    // handled while an earlier send() waits in its event loop.
+    // False when the request got no answer (or the key cannot go in a header); the held
+    // answer is then empty, so nothing from an earlier line can be read for this one.
     bool send() override;
 
     bool readStatus(QString &status) override;
@@ -88,36 +58,28 @@ class RoutesService : public RouteService {
     // to print: the key masked, control characters made blanks. Empty when there is none.
     QString serviceMessage() const override;
 
+    HttpError lastError() const override { return m_error; }
+    const HttpResponse &lastResponse() const override { return m_response; }
+    // HTTP 429 or 503.
+    bool isPassingRefusal() const override;
+
+    const QString &endpoint() const { return m_endpoint; }
     QString travelMode() const { return m_travelMode; }
     // The body the next send() posts.
     QByteArray requestBody() const;
-    const RestResponse &response() const { return m_response; }
-    // Requests made by the last send(), retries included.
-    int attempts() const override { return m_attempts; }
-    bool wasInterrupted() const override { return m_interrupted; }
-    RestClient::Error lastError() const { return m_error; }
+    const HttpResponse &response() const { return m_response; }
     // Never holds the address or the key.
-    QString lastErrorString() const { return m_errorText; }
+    QString lastErrorString() const { return m_client.lastErrorString(); }
 
   private:
-    bool sendNow();
-
-    RestClient m_client;
-    std::shared_ptr<WaitClock> m_clock;
-    std::shared_ptr<RequestPacer> m_pacer;
-    const std::atomic_bool *m_stop = nullptr;
+    QString m_endpoint;
+    HttpClient m_client;
     QString m_key;
     QString m_travelMode = QStringLiteral("DRIVE");
     QString m_origin;
     QString m_destination;
-    RestResponse m_response;
-    int m_attempts = 0;
-    int m_maxRetries = maxRetries;
-    bool m_interrupted = false;
-    RestClient::Error m_error = RestClient::Error::None;
-    QString m_errorText;
-    bool m_waitInEventLoop = false;
-    bool m_busy = false;
+    HttpResponse m_response;
+    HttpError m_error = HttpError::None;
 };
 
 } // namespace trajetix

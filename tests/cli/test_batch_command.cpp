@@ -306,8 +306,8 @@ void TestBatchCommand::failedRequestsStillGiveRows()
 
 namespace {
 
-// Answers by the origin's first word: "notfound", "refused", "broken" (an HTML error
-// page, which is no answer the run can read); anything else is found.
+// Answers by the origin's first word: "notfound", "refused", "broken" (an HTML page on a
+// 200, which is no answer the run can read and no passing fault); anything else is found.
 FakeReply answerByOrigin(const FakeRequest &request)
 {
     const QString origin = request.queryValue(QStringLiteral("origins"));
@@ -320,7 +320,6 @@ FakeReply answerByOrigin(const FakeRequest &request)
         return FakeDistanceMatrix::refusedAnswer(QStringLiteral("REQUEST_DENIED"));
     if (origin.startsWith(QLatin1String("broken"))) {
         FakeReply reply;
-        reply.status = 500;
         reply.contentType = "text/html";
         reply.body = "<html><body>Server Error</body></html>";
         return reply;
@@ -590,11 +589,12 @@ void TestBatchCommand::jobsWriteTheSameRows()
     FakeDistanceMatrix fake;
     QVERIFY2(fake.start(), qPrintable(fake.errorString()));
     fake.setHandler(mixedAnswer);
+    // A single try: the dropped lines fail at once instead of after the waits of asking again.
     const CommandResult run =
         runCommand(Program, {QStringLiteral("--key"), Key, QStringLiteral("--language"), QStringLiteral("en"),
-                             QStringLiteral("--jobs"), QString::number(jobs), QStringLiteral("--endpoint"),
-                             fake.endpoint(), path(QStringLiteral("addresses.csv")),
-                             path(QStringLiteral("result.csv"))});
+                             QStringLiteral("--no-retry"), QStringLiteral("--jobs"), QString::number(jobs),
+                             QStringLiteral("--endpoint"), fake.endpoint(),
+                             path(QStringLiteral("addresses.csv")), path(QStringLiteral("result.csv"))});
     QVERIFY(!run.crashed);
     QCOMPARE(run.exitCode, 3);
     QCOMPARE(readFile(path(QStringLiteral("result.csv"))), rows);
@@ -934,7 +934,7 @@ void TestBatchCommand::routesRetries_data()
                                           << QByteArray("a;b;12,3 km;15 min\r\n") << QString() << 0;
     QTest::addRow("503 every time: refused after three retries")
         << QList<FakeReply>{unavailable} << 4 << QByteArray("a;b;" + refused + ';' + refused + "\r\n")
-        << QStringLiteral("Warning: The service is currently unavailable.\n") << 1;
+        << QStringLiteral("Warning: HTTP 503 Service Unavailable: The service is currently unavailable.\n") << 1;
 }
 
 void TestBatchCommand::routesRetries()

@@ -520,11 +520,13 @@ void TestLongRuns::retries_data()
                                        "Retry-After", "0"),
                             found}
         << QStringList() << foundAB << 3 << 0;
-    // An HTML page is no answer the run can read: after the retries the run ends there, as it
-    // would have at once without them.
-    QTest::addRow("503 every time: three more tries, then the run ends")
-        << QList<FakeReply>{withHeader(unavailable, "Retry-After", "0")} << QStringList() << QByteArray() << 4
-        << 1;
+    // A server error that stays is written as refused, whatever its body, and the run goes on.
+    QTest::addRow("503 every time: three more tries, then a refused row")
+        << QList<FakeReply>{withHeader(unavailable, "Retry-After", "0")} << QStringList() << refused << 4
+        << 3;
+    QTest::addRow("--no-retry: an HTML page ends the run")
+        << QList<FakeReply>{unavailable, found} << QStringList{QStringLiteral("--no-retry")} << QByteArray()
+        << 1 << 1;
     QTest::addRow("503 with a JSON refusal every time: a refused row")
         << QList<FakeReply>{withHeader(FakeDistanceMatrix::refusedAnswer(QStringLiteral("UNKNOWN_ERROR")),
                                        "Retry-After", "0")}
@@ -555,6 +557,7 @@ void TestLongRuns::retries()
     writeFile(addresses(), "a;b\r\n");
     const QString report = path(QStringLiteral("report.json"));
     const CommandResult retried = run(fake, options + QStringList{QStringLiteral("--report"), report});
+    QVERIFY(!retried.crashed);
     QCOMPARE(retried.exitCode, exitCode);
     QCOMPARE(fake.requestCount(), requests);
     QCOMPARE(readFile(result()), row);

@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "distance_matrix/AnswerReading.h"
-#include "distance_matrix/Json.h"
+#include "http/Json.h"
 
 using namespace trajetix;
 

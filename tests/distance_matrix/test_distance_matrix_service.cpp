@@ -1,8 +1,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/ServiceTestSupport.h"
 #include "distance_matrix/DistanceMatrixService.h"
 #include "fake_service/FakeDistanceMatrix.h"
+#include "services/EventLoopRouteService.h"
 
 using namespace trajetix;
 
@@ -12,22 +14,14 @@ namespace {
 
 const QString testKey = QStringLiteral("AIzaSECRET-service-key");
 
-ClientSettings settingsFor(const FakeDistanceMatrix &fake)
-{
-    ClientSettings s;
-    s.endpoint = fake.endpoint();
-    s.caFile = fake.caFile();
-    s.connectTimeoutMs = 5000;
-    s.responseTimeoutMs = 10000;
-    return s;
-}
-
 } // namespace
 
 class TestDistanceMatrixService : public QObject {
     Q_OBJECT
 
   private slots:
+    void sendsQueryInFixedOrder_data();
+    void sendsQueryInFixedOrder();
     void readsTheThreeRowShapes_data();
     void readsTheThreeRowShapes();
     void sendsWhatWasSet();
@@ -39,6 +33,60 @@ class TestDistanceMatrixService : public QObject {
     void serviceMessage_data();
     void serviceMessage();
 };
+
+void TestDistanceMatrixService::sendsQueryInFixedOrder_data()
+{
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("query");
+
+    QTest::newRow("walking example")
+        << QStringLiteral("Rua A 10") << QStringLiteral("São Paulo") << QStringLiteral("k")
+        << QByteArray("origins=Rua+A+10&destinations=S%C3%A3o+Paulo&key=k&language=PT&mode=walking");
+    QTest::newRow("reserved characters")
+        << QStringLiteral("a,b;c/d") << QStringLiteral("~%+*-._") << QStringLiteral("k")
+        << QByteArray("origins=a%2Cb%3Bc%2Fd&destinations=%7E%25%2B*-._&key=k&language=PT&mode=walking");
+    QTest::newRow("empty origin") << QString() << QStringLiteral("B") << QStringLiteral("k")
+                                  << QByteArray("origins=&destinations=B&key=k&language=PT&mode=walking");
+    QTest::newRow("both empty") << QString() << QString() << QStringLiteral("k")
+                                << QByteArray("origins=&destinations=&key=k&language=PT&mode=walking");
+    QTest::newRow("key with blanks around")
+        << QStringLiteral("A") << QStringLiteral("B") << QStringLiteral(" k y ")
+        << QByteArray("origins=A&destinations=B&key=+k+y+&language=PT&mode=walking");
+    QTest::newRow("control characters and hash")
+        << QStringLiteral("a\tb#c") << QStringLiteral("x\ry\x7F") << QStringLiteral("k")
+        << QByteArray("origins=a%09b%23c&destinations=x%0Dy%7F&key=k&language=PT&mode=walking");
+    QTest::newRow("non-Latin") << QStringLiteral("Київ") << QStringLiteral("北京") << QStringLiteral("k")
+                               << QByteArray("origins=%D0%9A%D0%B8%D1%97%D0%B2&destinations=%E5%8C%97%E4%BA%"
+                                             "AC&key=k&language=PT&mode=walking");
+}
+
+void TestDistanceMatrixService::sendsQueryInFixedOrder()
+{
+    QFETCH(QString, origin);
+    QFETCH(QString, destination);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, query);
+
+    FakeDistanceMatrix fake;
+    QVERIFY2(fake.start(), qPrintable(fake.errorString()));
+    DistanceMatrixService service(settingsFor(fake, fake.endpoint()));
+    // Set in the batch run's order, which is not the query's.
+    service.setKey(key);
+    service.setMode(QStringLiteral("walking"));
+    service.setPair(origin, destination);
+    QVERIFY2(service.send(), qPrintable(service.lastErrorString()));
+
+    const FakeRequest seen = fake.lastRequest();
+    QCOMPARE(seen.method, QByteArray("GET"));
+    QCOMPARE(seen.path, QByteArray("/maps/api/distancematrix/json"));
+    QCOMPARE(seen.rawQuery, query);
+    // And the service reads back exactly what was set.
+    QCOMPARE(seen.queryValue(QStringLiteral("origins")), origin);
+    QCOMPARE(seen.queryValue(QStringLiteral("destinations")), destination);
+    QCOMPARE(seen.queryValue(QStringLiteral("key")), key);
+}
 
 void TestDistanceMatrixService::readsTheThreeRowShapes_data()
 {
@@ -70,7 +118,7 @@ void TestDistanceMatrixService::readsTheThreeRowShapes()
         fake.setReply(FakeDistanceMatrix::elementAnswer(QStringLiteral("R"), QStringLiteral("S")));
     else if (answer == QLatin1String("refused"))
         fake.setReply(FakeDistanceMatrix::refusedAnswer());
-    DistanceMatrixService service(settingsFor(fake));
+    DistanceMatrixService service(settingsFor(fake, fake.endpoint()));
     service.setKey(testKey);
     service.setMode(QStringLiteral("driving"));
     service.setPair(QStringLiteral("Rua A 10"), QStringLiteral("São Paulo"));
@@ -98,7 +146,7 @@ void TestDistanceMatrixService::sendsWhatWasSet()
 {
     FakeDistanceMatrix fake;
     QVERIFY(fake.start());
-    DistanceMatrixService service(settingsFor(fake));
+    DistanceMatrixService service(settingsFor(fake, fake.endpoint()));
     service.setKey(QStringLiteral(" k "));
     service.setMode(QStringLiteral("bicycling"));
     service.setPair(QString(), QStringLiteral("B;C"));
@@ -117,7 +165,7 @@ void TestDistanceMatrixService::failedSendKeepsAnswerAndHidesKey()
 {
     FakeDistanceMatrix fake;
     QVERIFY(fake.start());
-    ClientSettings settings = settingsFor(fake);
+    HttpClientSettings settings = settingsFor(fake, fake.endpoint());
     settings.responseTimeoutMs = 300;
     DistanceMatrixService service(settings);
     service.setKey(testKey);
@@ -129,7 +177,7 @@ void TestDistanceMatrixService::failedSendKeepsAnswerAndHidesKey()
 
     service.setPair(QStringLiteral("A"), QStringLiteral("B"));
     QVERIFY(service.send());
-    QCOMPARE(service.lastError(), RestClient::Error::None);
+    QCOMPARE(service.lastError(), HttpError::None);
     QVERIFY(service.lastErrorString().isEmpty());
 
     FakeReply late = FakeDistanceMatrix::refusedAnswer();
@@ -137,7 +185,7 @@ void TestDistanceMatrixService::failedSendKeepsAnswerAndHidesKey()
     fake.setReply(late);
     service.setPair(QStringLiteral("C"), QStringLiteral("D"));
     QVERIFY(!service.send());
-    QCOMPARE(service.lastError(), RestClient::Error::ResponseTimeout);
+    QCOMPARE(service.lastError(), HttpError::ResponseTimeout);
     QVERIFY(!service.lastErrorString().contains(QStringLiteral("SECRET")));
     QVERIFY(service.readStatus(status));
     QCOMPARE(status, QStringLiteral("OK"));
@@ -161,11 +209,10 @@ void TestDistanceMatrixService::waitingInEventLoopKeepsEventsFlowing()
     FakeReply reply = FakeDistanceMatrix::refusedAnswer(QStringLiteral("LATE_BUT_HERE"));
     reply.delayMs = 600;
     fake.setReply(reply);
-    ClientSettings settings = settingsFor(fake);
+    HttpClientSettings settings = settingsFor(fake, fake.endpoint());
     settings.responseTimeoutMs = answered ? 10000 : 400;
-    DistanceMatrixService service(settings);
-    service.setWaitInEventLoop(true);
-    QVERIFY(service.waitsInEventLoop());
+    auto *inner = new DistanceMatrixService(settings);
+    EventLoopRouteService service{std::unique_ptr<RouteService>(inner)};
     service.setKey(testKey);
     service.setPair(QStringLiteral("A"), QStringLiteral("B"));
 
@@ -185,7 +232,7 @@ void TestDistanceMatrixService::waitingInEventLoopKeepsEventsFlowing()
     if (answered)
         QCOMPARE(status, QStringLiteral("LATE_BUT_HERE"));
     else
-        QCOMPARE(service.lastError(), RestClient::Error::ResponseTimeout);
+        QCOMPARE(inner->lastError(), HttpError::ResponseTimeout);
 }
 
 void TestDistanceMatrixService::sendFromInsideTheWaitIsRefused()
@@ -195,8 +242,8 @@ void TestDistanceMatrixService::sendFromInsideTheWaitIsRefused()
     FakeReply reply = FakeDistanceMatrix::refusedAnswer(QStringLiteral("FIRST"));
     reply.delayMs = 300;
     fake.setReply(reply);
-    DistanceMatrixService service(settingsFor(fake));
-    service.setWaitInEventLoop(true);
+    EventLoopRouteService service{
+        std::make_unique<DistanceMatrixService>(settingsFor(fake, fake.endpoint()))};
 
     bool nestedResult = true;
     bool nestedRan = false;
@@ -217,13 +264,14 @@ void TestDistanceMatrixService::oneConnectionForManyLines()
 {
     FakeDistanceMatrix fake;
     QVERIFY(fake.start(FakeDistanceMatrix::Scheme::Https));
-    DistanceMatrixService service(settingsFor(fake));
-    service.setWaitInEventLoop(true); // a new worker thread each time, the same connection
+    // A new worker thread each time, the same connection.
+    EventLoopRouteService service{
+        std::make_unique<DistanceMatrixService>(settingsFor(fake, fake.endpoint()))};
     service.setKey(testKey);
     service.setMode(QStringLiteral("driving"));
     for (int i = 0; i < 20; ++i) {
         service.setPair(QStringLiteral("O%1").arg(i), QStringLiteral("D%1").arg(i));
-        QVERIFY2(service.send(), qPrintable(service.lastErrorString()));
+        QVERIFY(service.send());
         QString origin, destination, elementStatus;
         QVERIFY(service.readAddressesAndElement(origin, destination, elementStatus));
         QCOMPARE(origin, QStringLiteral("O%1, Brasil").arg(i));
@@ -260,7 +308,7 @@ void TestDistanceMatrixService::serviceMessage()
     FakeDistanceMatrix fake;
     QVERIFY(fake.start());
     fake.setReply(reply);
-    DistanceMatrixService service(settingsFor(fake));
+    DistanceMatrixService service(settingsFor(fake, fake.endpoint()));
     service.setKey(testKey);
     QVERIFY(service.send());
     QCOMPARE(service.serviceMessage(), message);

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "distance_matrix/RestClient.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
+#include "http/HttpClient.h"
 
 using namespace trajetix;
 
@@ -30,24 +30,22 @@ const QByteArray fullMask =
     "originIndex,destinationIndex,status,condition,distanceMeters,duration,localizedValues";
 
 // Posts to the fake's Routes path, key and mask in their headers unless left empty.
-RestResponse postRoutes(const FakeDistanceMatrix &fake, const QByteArray &body,
+HttpResponse postRoutes(const FakeDistanceMatrix &fake, const QByteArray &body,
                         const QByteArray &mask = fullMask, const QByteArray &key = "k",
                         const QByteArray &contentType = "application/json", const QString &query = QString())
 {
-    ClientSettings settings;
-    settings.endpoint = fake.routesEndpoint() + query;
-    RestClient client(settings);
+    HttpClient client;
     QList<QByteArray> headers{"Content-Type: " + contentType};
     if (!key.isEmpty())
         headers << "X-Goog-Api-Key: " + key;
     if (!mask.isEmpty())
         headers << "X-Goog-FieldMask: " + mask;
-    RestResponse response;
-    client.post(body, headers, response);
+    HttpResponse response;
+    client.perform(HttpRequest::post((fake.routesEndpoint() + query).toUtf8(), body, headers), response);
     return response;
 }
 
-QJsonValue jsonOf(const RestResponse &response)
+QJsonValue jsonOf(const HttpResponse &response)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(response.rawBody());
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
@@ -167,16 +165,15 @@ void TestFakeService::encodersRoundTrip()
     QFETCH(QByteArray, data);
     FakeDistanceMatrix fake;
     QVERIFY(fake.start());
-    ClientSettings settings;
-    settings.endpoint = fake.endpoint();
-    RestClient client(settings);
+    HttpClient client;
     for (const auto encoding :
          {FakeReply::Encoding::Gzip, FakeReply::Encoding::Deflate, FakeReply::Encoding::RawDeflate}) {
         FakeReply reply = FakeReply::json(data);
         reply.encoding = encoding;
         fake.setReply(reply);
-        RestResponse response;
-        QVERIFY2(client.execute(RestRequest(), response), qPrintable(client.lastErrorString()));
+        HttpResponse response;
+        QVERIFY2(client.perform(HttpRequest::get(fake.endpoint().toUtf8()), response),
+                 qPrintable(client.lastErrorString()));
         QCOMPARE(response.rawBody(), data);
     }
     // gzip's trailer holds the CRC-32 and the length (a known vector for "123456789").
@@ -222,28 +219,27 @@ void TestFakeService::commandServesHttp()
     const uint port = line.toUInt();
     QVERIFY2(port > 0 && port < 65536, line.constData());
 
-    ClientSettings settings;
-    settings.endpoint = QStringLiteral("%1://127.0.0.1:%2/maps/api/distancematrix/json")
-                            .arg(https ? QStringLiteral("https") : QStringLiteral("http"))
-                            .arg(port);
+    const QString endpoint = QStringLiteral("%1://127.0.0.1:%2/maps/api/distancematrix/json")
+                                 .arg(https ? QStringLiteral("https") : QStringLiteral("http"))
+                                 .arg(port);
+    HttpClientSettings settings;
     if (https) {
         QVERIFY(QFile::exists(caOut));
         settings.caFile = caOut;
     }
-    RestClient client(settings);
-    RestRequest request;
-    request.setParameter(u"origins", QStringLiteral("A"));
-    RestResponse response;
-    const bool ok = client.execute(request, response);
+    HttpClient client(settings);
+    HttpResponse response;
+    const bool ok = client.perform(
+        HttpRequest::get(endpoint.toUtf8() + "?origins=A&destinations=&key=&language=PT&mode="), response);
 
     // The same command answers the Routes path.
-    ClientSettings routesSettings = settings;
-    routesSettings.endpoint = settings.endpoint.section(u'/', 0, 2) + QString::fromLatin1(FakeRoutes::path());
-    RestClient routesClient(routesSettings);
-    RestResponse routesResponse;
-    const bool routesOk = routesClient.post(
-        matrixBody(1, 1),
-        {"Content-Type: application/json", "X-Goog-Api-Key: k", "X-Goog-FieldMask: " + fullMask},
+    HttpClient routesClient(settings);
+    HttpResponse routesResponse;
+    const bool routesOk = routesClient.perform(
+        HttpRequest::post(
+            (endpoint.section(u'/', 0, 2) + QString::fromLatin1(FakeRoutes::path())).toUtf8(),
+            matrixBody(1, 1),
+            {"Content-Type: application/json", "X-Goog-Api-Key: k", "X-Goog-FieldMask: " + fullMask}),
         routesResponse);
     process.kill();
     process.waitForFinished(5000);
@@ -326,7 +322,7 @@ void TestFakeService::routesChecksRequests()
     FakeRoutesOptions options;
     options.validKey = "k";
     fake.setHandler(FakeRoutes::handler(options));
-    const RestResponse response = postRoutes(fake, body, mask, key, contentType, query);
+    const HttpResponse response = postRoutes(fake, body, mask, key, contentType, query);
     QCOMPARE(response.statusCode(), httpStatus);
     const QJsonValue answer = jsonOf(response);
     if (status.isEmpty()) {

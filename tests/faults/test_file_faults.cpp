@@ -219,7 +219,7 @@ void TestFileFaults::tenMegabyteLine()
     QVERIFY(folder.isValid());
     FakeDistanceMatrix fake;
     QVERIFY(fake.start());
-    ClientSettings settings;
+    HttpClientSettings settings;
     settings.endpoint = fake.endpoint();
     settings.connectTimeoutMs = 2000;
     settings.responseTimeoutMs = 5000;

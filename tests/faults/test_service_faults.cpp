@@ -185,7 +185,7 @@ void TestServiceFaults::serviceFault()
         });
     }
 
-    ClientSettings settings;
+    HttpClientSettings settings;
     settings.endpoint = fake.endpoint();
     settings.caFile = TestCertificates::instance().caFile; // trusted unless a row says otherwise
     settings.connectTimeoutMs = 1000;

@@ -102,7 +102,7 @@ std::unique_ptr<TfrmPrincipal> TestWindowService::start()
 {
     WindowOptions options = fakes->options();
     options.settingsFile = settingsFile;
-    for (ClientSettings *client : {&options.client, &options.routesClient}) {
+    for (HttpClientSettings *client : {&options.client, &options.routesClient}) {
         client->caFile = service.caFile(); // the test's own CA; certificates stay checked
         client->connectTimeoutMs = 5000;
         client->responseTimeoutMs = 5000;

@@ -2,7 +2,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "distance_matrix/Json.h"
+#include "http/Json.h"
 #include "routes/RouteMatrixRequest.h"
 
 using namespace trajetix;

@@ -1,18 +1,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
 #include <memory>
 
+#include "common/ServiceTestSupport.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
-#include "routes/FakeWaitClock.h"
 #include "routes/RouteMatrixRequest.h"
 #include "routes/RoutesService.h"
+#include "services/EventLoopRouteService.h"
+#include "services/RouteServiceFactory.h"
 
 using namespace trajetix;
 
@@ -21,40 +22,7 @@ Q_DECLARE_METATYPE(trajetix::FakeReply)
 namespace {
 
 const QString testKey = QStringLiteral("AIzaSECRET-routes-key");
-const QString unreadable = QStringLiteral("<unreadable>");
-
-ClientSettings settingsFor(const FakeDistanceMatrix &fake)
-{
-    ClientSettings s = RoutesService::defaultSettings();
-    s.endpoint = fake.routesEndpoint();
-    s.caFile = fake.caFile();
-    s.connectTimeoutMs = 5000;
-    s.responseTimeoutMs = 10000;
-    return s;
-}
-
-// Reads the answer as the batch run does: the later steps only when the earlier status
-// allows. An unreadable step ends the list with "<unreadable>".
-QStringList readAsTheRunDoes(RouteService &service)
-{
-    QStringList got;
-    QString status;
-    if (!service.readStatus(status))
-        return {unreadable};
-    got << status;
-    if (status != u"OK")
-        return got;
-    QString origin, destination, elementStatus;
-    if (!service.readAddressesAndElement(origin, destination, elementStatus))
-        return got << unreadable;
-    got << origin << destination << elementStatus;
-    if (elementStatus != u"OK")
-        return got;
-    QString distance, duration;
-    if (!service.readDistanceAndDuration(distance, duration))
-        return got << unreadable;
-    return got << distance << duration;
-}
+const QString &unreadable = unreadableStep();
 
 // Answers the requests with the replies in turn, the last one for all that follow.
 FakeHandler inTurn(QList<FakeReply> replies)
@@ -64,12 +32,6 @@ FakeHandler inTurn(QList<FakeReply> replies)
         const int i = next->fetch_add(1);
         return replies.at(std::min<qsizetype>(i, replies.size() - 1));
     };
-}
-
-FakeReply withHeader(FakeReply reply, const QByteArray &name, const QByteArray &value)
-{
-    reply.extraHeaders.append({name, value});
-    return reply;
 }
 
 FakeReply found()
@@ -98,14 +60,9 @@ class TestRoutesService : public QObject {
     void sendsBodyAndHeaders();
     void rowShapes_data();
     void rowShapes();
-    void retries_data();
-    void retries();
-    void retriesWaitTheirTurnAtThePacer();
-    void pacesLines();
-    void sharedPacerSpansServices();
     void noAnswer();
     void keyThatCannotGoInAHeader();
-    void redirectIsNotFollowed();
+    void redirectElsewhereIsRefused();
     void serviceMessageIsFitToPrint();
     void oneConnectionForManyLines();
     void https();
@@ -141,7 +98,7 @@ void TestRoutesService::sendsBodyAndHeaders()
 
     FakeDistanceMatrix fake;
     QVERIFY(fake.start());
-    RoutesService service(settingsFor(fake));
+    RoutesService service(settingsFor(fake, fake.routesEndpoint()));
     service.setKey(testKey);
     service.setMode(mode);
     service.setPair(origin, destination);
@@ -275,7 +232,7 @@ void TestRoutesService::rowShapes()
     else if (answer == 7)
         fake.setReply(FakeReply::json(R"({"condition":"ROUTE_EXISTS"})"));
 
-    RoutesService service(settingsFor(fake));
+    RoutesService service(settingsFor(fake, fake.routesEndpoint()));
     service.setKey(testKey);
     service.setMode(mode);
     service.setPair(origin, QStringLiteral("São Paulo"));
@@ -285,202 +242,50 @@ void TestRoutesService::rowShapes()
     QCOMPARE(service.attempts(), 1);
 }
 
-void TestRoutesService::retries_data()
-{
-    QTest::addColumn<QList<FakeReply>>("replies");
-    QTest::addColumn<bool>("stop");
-    QTest::addColumn<int>("attempts");
-    QTest::addColumn<QList<qint64>>("waits");
-    QTest::addColumn<QString>("status");
-
-    const FakeReply quota = FakeRoutes::quotaExceeded();
-    const FakeReply unavailable = FakeRoutes::unavailable();
-    using Waits = QList<qint64>;
-
-    QTest::newRow("429 once, then found")
-        << QList<FakeReply>{quota, found()} << false << 2 << Waits{1000} << QStringLiteral("OK");
-    QTest::newRow("503 every time: refused after three retries")
-        << QList<FakeReply>{unavailable} << false << 4 << Waits{1000, 2000, 4000}
-        << QStringLiteral("UNAVAILABLE");
-    QTest::newRow("429 three times, then found") << QList<FakeReply>{quota, quota, quota, found()} << false
-                                                 << 4 << Waits{1000, 2000, 4000} << QStringLiteral("OK");
-    QTest::newRow("Retry-After in seconds")
-        << QList<FakeReply>{withHeader(quota, "Retry-After", "5"), found()} << false << 2 << Waits{5000}
-        << QStringLiteral("OK");
-    QTest::newRow("Retry-After 0") << QList<FakeReply>{withHeader(unavailable, "Retry-After", "0"), found()}
-                                   << false << 2 << Waits{0} << QStringLiteral("OK");
-    QTest::newRow("Retry-After capped at 30 s")
-        << QList<FakeReply>{withHeader(unavailable, "Retry-After", "120"), found()} << false << 2
-        << Waits{30000} << QStringLiteral("OK");
-    QTest::newRow("Retry-After as a date")
-        << QList<FakeReply>{withHeader(quota, "Retry-After", "Mon, 02 Mar 2026 12:00:07 GMT"), found()}
-        << false << 2 << Waits{7000} << QStringLiteral("OK");
-    QTest::newRow("Retry-After as an asctime date")
-        << QList<FakeReply>{withHeader(quota, "Retry-After", "Mon Mar  2 12:00:12 2026"), found()} << false
-        << 2 << Waits{12000} << QStringLiteral("OK");
-    QTest::newRow("Retry-After date in the past")
-        << QList<FakeReply>{withHeader(quota, "Retry-After", "Mon, 02 Mar 2026 11:00:00 GMT"), found()}
-        << false << 2 << Waits{0} << QStringLiteral("OK");
-    QTest::newRow("Retry-After unreadable: the usual wait")
-        << QList<FakeReply>{withHeader(quota, "Retry-After", "soon"), found()} << false << 2 << Waits{1000}
-        << QStringLiteral("OK");
-    FakeReply retryInfo = FakeReply::json(R"({"error":{"code":429,"status":"RESOURCE_EXHAUSTED","details":[
-        {"@type":"type.googleapis.com/google.rpc.RetryInfo","retryDelay":"2.5s"}]}})",
-                                          429);
-    QTest::newRow("RetryInfo detail")
-        << QList<FakeReply>{retryInfo, found()} << false << 2 << Waits{2500} << QStringLiteral("OK");
-    QTest::newRow("400 is not retried") << QList<FakeReply>{FakeRoutes::invalidKey(), found()} << false << 1
-                                        << Waits{} << QStringLiteral("INVALID_ARGUMENT");
-    QTest::newRow("500 is not retried")
-        << QList<FakeReply>{FakeRoutes::error(500, QStringLiteral("INTERNAL"), QStringLiteral("x")), found()}
-        << false << 1 << Waits{} << QStringLiteral("INTERNAL");
-    QTest::newRow("a stop ends the wait: the answer in hand stands")
-        << QList<FakeReply>{unavailable, found()} << true << 1 << Waits{1000}
-        << QStringLiteral("UNAVAILABLE");
-}
-
-void TestRoutesService::retries()
-{
-    QFETCH(QList<FakeReply>, replies);
-    QFETCH(bool, stop);
-    QFETCH(int, attempts);
-    QFETCH(QList<qint64>, waits);
-    QFETCH(QString, status);
-
-    FakeDistanceMatrix fake;
-    QVERIFY(fake.start());
-    fake.setHandler(inTurn(replies));
-    auto clock = std::make_shared<FakeWaitClock>();
-    RoutesService service(settingsFor(fake), clock);
-    service.setPacer(nullptr);
-    std::atomic_bool stopFlag{stop};
-    service.setStopFlag(&stopFlag);
-    service.setKey(testKey);
-    service.setMode(QStringLiteral("driving"));
-    service.setPair(QStringLiteral("A"), QStringLiteral("B"));
-    QVERIFY2(service.send(), qPrintable(service.lastErrorString()));
-    QCOMPARE(service.attempts(), attempts);
-    QCOMPARE(fake.requestCount(), attempts);
-    QCOMPARE(clock->waits(), waits);
-    QCOMPARE(readAsTheRunDoes(service).first(), status);
-}
-
-void TestRoutesService::retriesWaitTheirTurnAtThePacer()
-{
-    FakeDistanceMatrix fake;
-    QVERIFY(fake.start());
-    fake.setHandler(inTurn({FakeRoutes::quotaExceeded(), found()}));
-    auto clock = std::make_shared<FakeWaitClock>();
-    RoutesService service(settingsFor(fake), clock, std::make_shared<RequestPacer>(6, clock));
-    service.setKey(testKey);
-    service.setPair(QStringLiteral("A"), QStringLiteral("B"));
-    QVERIFY(service.send());
-    // 6 a minute: after the retry's own 1 s, the rest of the 10 s interval.
-    QCOMPARE(clock->waits(), (QList<qint64>{1000, 9000}));
-    QCOMPARE(clock->elapsedMs(), qint64(10000));
-}
-
-void TestRoutesService::pacesLines()
-{
-    // As trajetix-batch --rate 120 with ten lines: the last request starts 4.5 s after the first.
-    FakeDistanceMatrix fake;
-    QVERIFY(fake.start());
-    auto clock = std::make_shared<FakeWaitClock>();
-    RoutesService service(settingsFor(fake), clock, std::make_shared<RequestPacer>(120, clock));
-    service.setKey(testKey);
-    for (int line = 0; line < 10; ++line) {
-        service.setPair(QStringLiteral("A%1").arg(line), QStringLiteral("B"));
-        QVERIFY(service.send());
-    }
-    QCOMPARE(fake.requestCount(), 10);
-    QCOMPARE(clock->elapsedMs(), qint64(4500));
-
-    // Without a pacer of its own choosing, the service keeps to 3,000 a minute.
-    auto other = std::make_shared<FakeWaitClock>();
-    RoutesService byDefault(settingsFor(fake), other);
-    QCOMPARE(byDefault.pacer()->elementsPerMinute(), RoutesService::defaultElementsPerMinute);
-    byDefault.setKey(testKey);
-    for (int line = 0; line < 4; ++line)
-        QVERIFY(byDefault.send());
-    QCOMPARE(other->elapsedMs(), qint64(60));
-}
-
-void TestRoutesService::sharedPacerSpansServices()
-{
-    FakeDistanceMatrix fake;
-    QVERIFY(fake.start());
-    auto clock = std::make_shared<FakeWaitClock>();
-    auto pacer = std::make_shared<RequestPacer>(120, clock);
-    RoutesService first(settingsFor(fake), clock, pacer);
-    RoutesService second(settingsFor(fake), clock, pacer);
-    for (RoutesService *s : {&first, &second})
-        s->setKey(testKey);
-    for (int line = 0; line < 5; ++line) {
-        QVERIFY(first.send());
-        QVERIFY(second.send());
-    }
-    QCOMPARE(clock->elapsedMs(), qint64(4500));
-}
-
 void TestRoutesService::noAnswer()
 {
-    quint16 closedPort;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        closedPort = probe.serverPort();
-    }
-    ClientSettings settings = RoutesService::defaultSettings();
+    const quint16 port = closedPort();
+    QVERIFY(port != 0);
+    HttpClientSettings settings;
     settings.endpoint =
-        QStringLiteral("http://127.0.0.1:%1%2").arg(closedPort).arg(QString::fromLatin1(FakeRoutes::path()));
-    auto clock = std::make_shared<FakeWaitClock>();
-    RoutesService service(settings, clock);
+        QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QString::fromLatin1(FakeRoutes::path()));
+    RoutesService service(settings);
     service.setKey(testKey);
     service.setPair(QStringLiteral("A"), QStringLiteral("B"));
     QVERIFY(!service.send());
-    QCOMPARE(service.lastError(), RestClient::Error::Connection);
+    QCOMPARE(service.lastError(), HttpError::Connection);
     QVERIFY(!service.lastErrorString().contains(QStringLiteral("SECRET")));
     QVERIFY(service.response().isEmpty());
     QString status;
     QVERIFY(!service.readStatus(status));
     QVERIFY(service.serviceMessage().isEmpty());
-
-    // No answer on a retry: the line has no answer, not the one before it.
-    FakeDistanceMatrix fake;
-    QVERIFY(fake.start());
-    FakeReply dropped;
-    dropped.drop = FakeReply::Drop::BeforeAnswer;
-    fake.setHandler(inTurn({FakeRoutes::unavailable(), dropped}));
-    RoutesService retrying(settingsFor(fake), clock);
-    retrying.setKey(testKey);
-    QVERIFY(!retrying.send());
-    QVERIFY(retrying.response().isEmpty());
-    QVERIFY(!retrying.readStatus(status));
 }
 
 void TestRoutesService::keyThatCannotGoInAHeader()
 {
     FakeDistanceMatrix fake;
     QVERIFY(fake.start());
-    RoutesService service(settingsFor(fake), std::make_shared<FakeWaitClock>());
+    RoutesService service(settingsFor(fake, fake.routesEndpoint()));
     service.setKey(QStringLiteral("AIzaSECRET\r\nX-Injected: 1"));
     service.setPair(QStringLiteral("A"), QStringLiteral("B"));
     QVERIFY(!service.send());
-    QCOMPARE(service.lastError(), RestClient::Error::BadHeader);
+    QCOMPARE(service.lastError(), HttpError::BadHeader);
     QVERIFY(!service.lastErrorString().contains(QStringLiteral("SECRET")));
     QCOMPARE(fake.requestCount(), 0);
 }
 
-void TestRoutesService::redirectIsNotFollowed()
+void TestRoutesService::redirectElsewhereIsRefused()
 {
+    // The key rides in a header: it never follows a redirect to another port.
     FakeDistanceMatrix elsewhere;
     QVERIFY(elsewhere.start());
     FakeDistanceMatrix fake;
     QVERIFY(fake.start());
     fake.setReply(FakeReply::redirect(elsewhere.routesEndpoint().toLatin1(), 308));
-    RoutesService service(settingsFor(fake), std::make_shared<FakeWaitClock>());
+    RoutesService service(settingsFor(fake, fake.routesEndpoint()));
     service.setKey(testKey);
-    QVERIFY(service.send());
+    QVERIFY(!service.send());
+    QCOMPARE(service.lastError(), HttpError::RedirectRefused);
     QCOMPARE(readAsTheRunDoes(service), QStringList{unreadable});
     QCOMPARE(elsewhere.requestCount(), 0);
 }
@@ -493,7 +298,7 @@ void TestRoutesService::serviceMessageIsFitToPrint()
         FakeRoutes::error(400, QStringLiteral("INVALID_ARGUMENT"),
                           QStringLiteral("API key ") + testKey +
                               QStringLiteral(" not valid.\n\x1b[2JPlease pass a valid API key.\t")));
-    RoutesService service(settingsFor(fake), std::make_shared<FakeWaitClock>());
+    RoutesService service(settingsFor(fake, fake.routesEndpoint()));
     service.setKey(testKey);
     QVERIFY(service.send());
     QCOMPARE(service.serviceMessage(),
@@ -504,7 +309,7 @@ void TestRoutesService::oneConnectionForManyLines()
 {
     FakeDistanceMatrix fake;
     QVERIFY(fake.start());
-    RoutesService service(settingsFor(fake), std::make_shared<FakeWaitClock>());
+    RoutesService service(settingsFor(fake, fake.routesEndpoint()));
     service.setKey(testKey);
     for (int line = 0; line < 3; ++line) {
         service.setPair(QStringLiteral("A"), QStringLiteral("B%1").arg(line));
@@ -518,19 +323,19 @@ void TestRoutesService::https()
 {
     FakeDistanceMatrix fake;
     QVERIFY2(fake.start(FakeDistanceMatrix::Scheme::Https), qPrintable(fake.errorString()));
-    RoutesService service(settingsFor(fake), std::make_shared<FakeWaitClock>());
+    RoutesService service(settingsFor(fake, fake.routesEndpoint()));
     service.setKey(testKey);
     service.setPair(QStringLiteral("A"), QStringLiteral("B"));
     QVERIFY2(service.send(), qPrintable(service.lastErrorString()));
     QCOMPARE(readAsTheRunDoes(service).last(), QStringLiteral("15 min"));
 
     // Without the test CA the certificate is not trusted.
-    ClientSettings untrusted = settingsFor(fake);
+    HttpClientSettings untrusted = settingsFor(fake, fake.routesEndpoint());
     untrusted.caFile.clear();
-    RoutesService refused(untrusted, std::make_shared<FakeWaitClock>());
+    RoutesService refused(untrusted);
     refused.setKey(testKey);
     QVERIFY(!refused.send());
-    QCOMPARE(refused.lastError(), RestClient::Error::Tls);
+    QCOMPARE(refused.lastError(), HttpError::Tls);
 }
 
 void TestRoutesService::waitingInEventLoopKeepsEventsFlowing()
@@ -541,9 +346,11 @@ void TestRoutesService::waitingInEventLoopKeepsEventsFlowing()
     FakeReply slow = FakeRoutes::unavailable();
     slow.delayMs = 200;
     fake.setHandler(inTurn({slow, found()}));
-    RoutesService service(settingsFor(fake));
-    service.setPacer(nullptr);
-    service.setWaitInEventLoop(true);
+    ServiceOptions options;
+    options.settings = settingsFor(fake, fake.routesEndpoint());
+    options.waitInEventLoop = true;
+    const std::unique_ptr<RouteService> composed = makeRouteService(ServiceChoice::Routes, options);
+    RouteService &service = *composed;
     service.setKey(testKey);
     int ticks = 0;
     QTimer timer;
@@ -564,8 +371,7 @@ void TestRoutesService::sendFromInsideTheWaitIsRefused()
     FakeReply slow = FakeRoutes::missingKey();
     slow.delayMs = 300;
     fake.setReply(slow);
-    RoutesService service(settingsFor(fake));
-    service.setWaitInEventLoop(true);
+    EventLoopRouteService service{std::make_unique<RoutesService>(settingsFor(fake, fake.routesEndpoint()))};
     service.setKey(testKey);
 
     bool nestedResult = true;

@@ -1,0 +1,108 @@
+// trajetix-batch through a storm of server errors: every request of every line fails with
+// HTTP 500, 502, 503 or 504 (HTML or the service's JSON), and the run still ends with a
+// complete result file of refused rows, for either service.
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+
+#include "CommandRunner.h"
+#include "common/TestFiles.h"
+#include "fake_service/FakeDistanceMatrix.h"
+#include "fake_service/FakeRoutes.h"
+#include "i18n/CodePage.h"
+#include "i18n/Texts.h"
+
+using namespace trajetix;
+
+namespace {
+
+const QString Program = QStringLiteral(TRAJETIX_BATCH_PATH);
+const QString Key = QStringLiteral("SECRET-KEY-STORM-0815");
+constexpr int Lines = 6;
+
+// The storm's answers in turn: each server error in both shapes, asking to be asked again
+// at once so the run takes no real waits.
+FakeHandler storm(bool routes)
+{
+    auto next = std::make_shared<std::atomic_int>(0);
+    return [routes, next](const FakeRequest &) {
+        static const int statuses[] = {500, 502, 503, 504};
+        const int n = next->fetch_add(1);
+        const int status = statuses[n % 4];
+        FakeReply reply;
+        if (n % 2 == 0) {
+            reply.status = status;
+            reply.contentType = "text/html";
+            reply.body = "<html><body>Server Error</body></html>";
+        } else if (routes) {
+            reply = FakeRoutes::error(status, QStringLiteral("INTERNAL"), QStringLiteral("Try again later."));
+        } else {
+            reply = FakeDistanceMatrix::refusedAnswer(QStringLiteral("UNKNOWN_ERROR"),
+                                                      QStringLiteral("Try again later."));
+            reply.status = status;
+        }
+        reply.extraHeaders.append({QByteArray("Retry-After"), QByteArray("0")});
+        return reply;
+    };
+}
+
+} // namespace
+
+class TestFaultStorm : public QObject {
+    Q_OBJECT
+  private slots:
+    void serverErrorsBecomeRefusedRows_data();
+    void serverErrorsBecomeRefusedRows();
+};
+
+void TestFaultStorm::serverErrorsBecomeRefusedRows_data()
+{
+    QTest::addColumn<bool>("routes");
+    QTest::newRow("Distance Matrix") << false;
+    QTest::newRow("Routes API") << true;
+}
+
+void TestFaultStorm::serverErrorsBecomeRefusedRows()
+{
+    QFETCH(bool, routes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString addresses = dir.filePath(QStringLiteral("addresses.csv"));
+    const QString result = dir.filePath(QStringLiteral("result.csv"));
+    QByteArray lines;
+    QByteArray rows;
+    const QByteArray refused = codepage::encode(messageSlots(English).msgdlgbtnProcessarErroArq2);
+    for (int i = 1; i <= Lines; ++i) {
+        const QByteArray pair = 'o' + QByteArray::number(i) + ";d" + QByteArray::number(i);
+        lines += pair + "\r\n";
+        rows += pair + ';' + refused + ';' + refused + "\r\n";
+    }
+    writeFile(addresses, lines);
+
+    FakeDistanceMatrix fake;
+    QVERIFY2(fake.start(), qPrintable(fake.errorString()));
+    fake.setHandler(storm(routes));
+    QStringList arguments{QStringLiteral("--key"),      Key,
+                          QStringLiteral("--language"), QStringLiteral("en"),
+                          QStringLiteral("--endpoint"), routes ? fake.routesEndpoint() : fake.endpoint()};
+    if (routes)
+        arguments << QStringLiteral("--service") << QStringLiteral("routes");
+    const CommandResult run = runCommand(Program, arguments + QStringList{addresses, result});
+
+    QVERIFY(!run.crashed);
+    // Not ended as a failed run (1); the status of a run with refused rows is not this test's.
+    QVERIFY2(run.exitCode != 1, qPrintable(run.errText()));
+    QCOMPARE(readFile(result), rows);
+    // Each line asked four times: the first try and three more.
+    QCOMPARE(fake.requestCount(), Lines * 4);
+    // The first refusal's reason names the HTTP status; the key shows nowhere.
+    QVERIFY2(run.errText().contains(QStringLiteral("Warning: HTTP 50")), qPrintable(run.errText()));
+    QVERIFY(!run.errText().contains(QStringLiteral("SECRET")));
+    QVERIFY(!run.errText().contains(messageSlots(English).msgdlgbtnProcessarErroArg3));
+}
+
+QTEST_GUILESS_MAIN(TestFaultStorm)
+#include "test_fault_storm.moc"
