@@ -25,6 +25,7 @@
 #include <cmath>
 #include <exception>
 
+#include "about/ProgramInfo.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "distance_matrix/DistanceMatrixService.h"
@@ -195,17 +196,17 @@ QIcon flag(int language)
 
 QString TfrmPrincipal::makerEmail()
 {
-    return QStringLiteral("contato@trajetix.example");
+    return trajetix::ProgramInfo::makerEmail();
 }
 
 QString TfrmPrincipal::makerSite()
 {
-    return QStringLiteral("https://trajetix.example/");
+    return trajetix::ProgramInfo::makerSite();
 }
 
 QString TfrmPrincipal::donationPage()
 {
-    return QStringLiteral("https://trajetix.example/colaborar");
+    return trajetix::ProgramInfo::donationPage();
 }
 
 QString TfrmPrincipal::keyHelpPage()
