@@ -28,7 +28,8 @@ QString ProgramInfo::donationPage()
 QString ProgramInfo::versionText(const QString &command)
 {
     return command + u' ' + version() + u'\n' +
-           QStringLiteral("Copyright (C) " TRAJETIX_PROGRAM_COPYRIGHT_YEARS " Trajetix developers; MIT License.\n"
+           QStringLiteral("Copyright (C) " TRAJETIX_PROGRAM_COPYRIGHT_YEARS
+                          " Trajetix developers; MIT License.\n"
                           "E-mail:    ") +
            makerEmail() + QStringLiteral("\nSite:      ") + makerSite() + QStringLiteral("\nDonations: ") +
            donationPage() + u'\n';

@@ -8,7 +8,7 @@ namespace trajetix {
 // addresses are chosen when the program is built (TRAJETIX_MAKER_EMAIL,
 // TRAJETIX_MAKER_SITE, TRAJETIX_DONATION_PAGE), so a packager can give their own.
 class ProgramInfo {
-public:
+  public:
     static QString version();
     static QString makerEmail();
     static QString makerSite();

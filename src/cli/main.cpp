@@ -85,7 +85,8 @@ int main(int argc, char **argv)
         std::fputs(command.text.toUtf8().constData(), stdout);
         return Success;
     case cli::ParsedCommandLine::Action::Version:
-        std::fputs(ProgramInfo::versionText(QCoreApplication::applicationName()).toUtf8().constData(), stdout);
+        std::fputs(ProgramInfo::versionText(QCoreApplication::applicationName()).toUtf8().constData(),
+                   stdout);
         return Success;
     case cli::ParsedCommandLine::Action::Error:
         cli::printLine(stderr, QStringLiteral("Error: ") + command.text);

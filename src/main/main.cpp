@@ -76,7 +76,8 @@ int main(int argc, char **argv)
         std::fputs(helpText, stdout);
         return 0;
     case EarlyRequest::Version:
-        std::fputs(trajetix::ProgramInfo::versionText(QStringLiteral("trajetix")).toUtf8().constData(), stdout);
+        std::fputs(trajetix::ProgramInfo::versionText(QStringLiteral("trajetix")).toUtf8().constData(),
+                   stdout);
         return 0;
     case EarlyRequest::None:
         break;
