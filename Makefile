@@ -4,6 +4,7 @@
 # More for development:
 #   make test-sanitize   the whole suite again, built with AddressSanitizer and UBSan
 #   make fuzz            builds the libFuzzer targets (clang) and runs each for FUZZ_SECONDS
+#   make package         builds the Debian package into build-package/ and checks it with lintian
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -18,7 +19,7 @@ SANITIZER_ENV = \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0
 
-.PHONY: all deps fuzz-deps configure build run test test-sanitize fuzz-build fuzz clean
+.PHONY: all deps fuzz-deps configure build run test test-sanitize fuzz-build fuzz package clean
 
 all: build
 
@@ -52,5 +53,8 @@ fuzz-build: fuzz-deps
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_SECONDS)
 
+package:
+	CMAKE_FLAGS="$(CMAKE_FLAGS)" JOBS=$(JOBS) scripts/package-deb --lint
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-package

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "about/ProgramInfo.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "batch/RunPlan.h"
@@ -124,8 +125,8 @@ int main(int argc, char **argv)
         std::fputs(command.text.toUtf8().constData(), stdout);
         return Success;
     case cli::ParsedCommandLine::Action::Version:
-        cli::printLine(stdout,
-                       QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion());
+        std::fputs(ProgramInfo::versionText(QCoreApplication::applicationName()).toUtf8().constData(),
+                   stdout);
         return Success;
     case cli::ParsedCommandLine::Action::Error:
         return usageError(command.text);

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <exception>
 
+#include "about/ProgramInfo.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "i18n/Messages.h"
@@ -196,17 +197,17 @@ QIcon flag(int language)
 
 QString TfrmPrincipal::makerEmail()
 {
-    return QStringLiteral("contato@trajetix.example");
+    return trajetix::ProgramInfo::makerEmail();
 }
 
 QString TfrmPrincipal::makerSite()
 {
-    return QStringLiteral("https://trajetix.example/");
+    return trajetix::ProgramInfo::makerSite();
 }
 
 QString TfrmPrincipal::donationPage()
 {
-    return QStringLiteral("https://trajetix.example/colaborar");
+    return trajetix::ProgramInfo::donationPage();
 }
 
 QString TfrmPrincipal::keyHelpPage()

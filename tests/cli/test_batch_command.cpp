@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "CommandRunner.h"
+#include "about/ProgramInfo.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "i18n/CommandTexts.h"
@@ -210,7 +211,8 @@ void TestBatchCommand::helpAndVersion()
     QVERIFY(!examples.contains("--key "));
     const CommandResult version = runCommand(Program, {QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, QByteArray("trajetix-batch " TRAJETIX_VERSION "\n"));
+    QVERIFY2(version.out.startsWith("trajetix-batch " TRAJETIX_VERSION "\n"), version.out.constData());
+    QVERIFY2(version.out.contains(ProgramInfo::makerEmail().toUtf8()), version.out.constData());
 }
 
 // Runs refused or ended before any request: no service is needed.
