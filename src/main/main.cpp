@@ -34,6 +34,9 @@ void centreOnScreen(QWidget *window)
 
 int main(int argc, char **argv)
 {
+    using trajetix::gui::frmPrincipal;
+    using trajetix::gui::TfrmPrincipal;
+
     // 1. The application and its toolkit.
     QApplication app(argc, argv);
     // 2. The main window is the program's own entry in the task bar: the desktop

@@ -34,6 +34,8 @@
 #include "main/untPrincipal.h"
 #include "themes/ThemeManager.h"
 
+using namespace trajetix::gui;
+
 namespace {
 
 class SampleFile : public AddressFileDialog {
@@ -67,6 +69,30 @@ class Silent : public trajetix::MessageSink, public EscapedErrorBox, public Link
   private:
     static void report(const QString &text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
 };
+
+// A control of the window, by its object name.
+template <typename T = QWidget> T *control(const QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
+QTabWidget *tabControl(const QWidget &window)
+{
+    return control<QTabWidget>(window, "pgcPrincipal");
+}
+
+QComboBox *list(const QWidget &window, const char *name)
+{
+    return control<QComboBox>(window, name);
+}
+
+void click(const QWidget &window, const char *button)
+{
+    control<QPushButton>(window, button)->click();
+}
 
 // Lets the window settle after a change of language, theme or tab.
 void settle()
@@ -118,8 +144,8 @@ QString fileNameOf(const QString &theme)
 QStringList themesInListOrder(const TfrmPrincipal &window)
 {
     QStringList names;
-    for (int i = 0; i < window.cmbxAparencia->count(); ++i)
-        names << window.cmbxAparencia->itemText(i);
+    for (int i = 0; i < list(window, "cmbxAparencia")->count(); ++i)
+        names << list(window, "cmbxAparencia")->itemText(i);
     return names;
 }
 
@@ -127,9 +153,9 @@ void applyTheme(TfrmPrincipal &window, const QString &name)
 {
     trajetix::ThemeManager::instance().apply(name, true);
     // The list shows the theme in force, as after the user's own choice.
-    window.cmbxAparencia->blockSignals(true);
-    window.cmbxAparencia->setCurrentIndex(window.cmbxAparencia->findText(name, Qt::MatchFixedString));
-    window.cmbxAparencia->blockSignals(false);
+    list(window, "cmbxAparencia")->blockSignals(true);
+    list(window, "cmbxAparencia")->setCurrentIndex(list(window, "cmbxAparencia")->findText(name, Qt::MatchFixedString));
+    list(window, "cmbxAparencia")->blockSignals(false);
     settle();
 }
 
@@ -173,14 +199,14 @@ QImage contactSheet(const QList<QPair<QString, QImage>> &pictures)
 bool saveGallery(TfrmPrincipal &window, const QDir &out)
 {
     window.Traduzir(trajetix::Portuguese);
-    window.btbtnArquivoEnderecos->click();
-    window.btbtnDiretorioDestino->click();
-    window.pgcPrincipal->setCurrentWidget(window.tbshtRoteamento);
-    window.prgBarGeral->setMaximum(window.totalLines());
-    window.prgBarGeral->setValue(5);
-    window.prgBarAtual->setMaximum(3);
-    window.prgBarAtual->setValue(2);
-    window.btbtnProcessar->setFocus();
+    click(window, "btbtnArquivoEnderecos");
+    click(window, "btbtnDiretorioDestino");
+    tabControl(window)->setCurrentWidget(control(window, "tbshtRoteamento"));
+    control<QProgressBar>(window, "prgBarGeral")->setMaximum(window.totalLines());
+    control<QProgressBar>(window, "prgBarGeral")->setValue(5);
+    control<QProgressBar>(window, "prgBarAtual")->setMaximum(3);
+    control<QProgressBar>(window, "prgBarAtual")->setValue(2);
+    control(window, "btbtnProcessar")->setFocus();
 
     QList<QPair<QString, QImage>> pictures;
     for (const QString &theme : themesInListOrder(window)) {
@@ -191,8 +217,8 @@ bool saveGallery(TfrmPrincipal &window, const QDir &out)
         pictures.append({theme, picture});
     }
     applyTheme(window, trajetix::ThemeManager::systemName());
-    window.prgBarGeral->reset();
-    window.prgBarAtual->reset();
+    control<QProgressBar>(window, "prgBarGeral")->reset();
+    control<QProgressBar>(window, "prgBarAtual")->reset();
     return !pictures.isEmpty() &&
            save(contactSheet(pictures), out.filePath(QStringLiteral("contact-sheet.png")));
 }
@@ -202,20 +228,20 @@ bool saveGallery(TfrmPrincipal &window, const QDir &out)
 bool saveReview(TfrmPrincipal &window, const QDir &out)
 {
     window.Traduzir(trajetix::Portuguese);
-    window.pgcPrincipal->setCurrentWidget(window.tbshtConfiguracao);
+    tabControl(window)->setCurrentWidget(control(window, "tbshtConfiguracao"));
     QScreen *screen = window.screen();
     for (const QString &theme : themesInListOrder(window)) {
         applyTheme(window, theme);
         window.activateWindow();
         // The language list: short, with pictures, and it leaves the rest of the tab in view.
-        window.cmbxIdioma->setFocus();
-        window.cmbxIdioma->showPopup();
+        list(window, "cmbxIdioma")->setFocus();
+        list(window, "cmbxIdioma")->showPopup();
         settleOnScreen();
-        QRect area = window.frameGeometry().united(window.cmbxIdioma->view()->window()->frameGeometry());
+        QRect area = window.frameGeometry().united(list(window, "cmbxIdioma")->view()->window()->frameGeometry());
         if (!save(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
                   out.filePath(fileNameOf(theme) + QStringLiteral("-settings.png"))))
             return false;
-        window.cmbxIdioma->hidePopup();
+        list(window, "cmbxIdioma")->hidePopup();
 
         std::unique_ptr<QMessageBox> box(makeMessageBox(
             &window, QMessageBox::Warning, trajetix::messageKindTitle(trajetix::MessageKind::Warning),
@@ -297,7 +323,7 @@ int main(int argc, char **argv)
 
     TfrmPrincipal window(options);
     window.show();
-    window.edtChaveAPIGoogle->setText(QStringLiteral("AIzaSyExampleExampleExample0000000000"));
+    control<QLineEdit>(window, "edtChaveAPIGoogle")->setText(QStringLiteral("AIzaSyExampleExampleExample0000000000"));
 
     const struct {
         int language;
@@ -307,10 +333,10 @@ int main(int argc, char **argv)
 
     for (const auto &language : languages) {
         window.Traduzir(language.language);
-        window.btbtnArquivoEnderecos->click();
-        window.btbtnDiretorioDestino->click();
+        click(window, "btbtnArquivoEnderecos");
+        click(window, "btbtnDiretorioDestino");
         for (int tab = 0; tab < 3; ++tab) {
-            window.pgcPrincipal->setCurrentIndex(tab);
+            tabControl(window)->setCurrentIndex(tab);
             settle();
             const QString name = out.filePath(
                 QStringLiteral("%1-%2.png").arg(QLatin1String(tabs[tab]), QLatin1String(language.tag)));
@@ -326,11 +352,11 @@ int main(int argc, char **argv)
     // Last, since it changes the service and the mode: the settings tab with the Routes
     // API and walking chosen, where the beta notice shows.
     window.Traduzir(trajetix::Portuguese);
-    window.cmbxServico->setCurrentIndex(int(trajetix::ServiceChoice::Routes));
-    emit window.cmbxServico->activated(window.cmbxServico->currentIndex());
-    window.cmbxModo->setCurrentIndex(1);
-    emit window.cmbxModo->activated(1);
-    window.pgcPrincipal->setCurrentWidget(window.tbshtConfiguracao);
+    list(window, "cmbxServico")->setCurrentIndex(int(trajetix::ServiceChoice::Routes));
+    emit list(window, "cmbxServico")->activated(list(window, "cmbxServico")->currentIndex());
+    list(window, "cmbxModo")->setCurrentIndex(1);
+    emit list(window, "cmbxModo")->activated(1);
+    tabControl(window)->setCurrentWidget(control(window, "tbshtConfiguracao"));
     settle();
     return save(window.grab().toImage(), out.filePath(QStringLiteral("settings-routes-pt.png"))) ? 0 : 1;
 }
