@@ -630,6 +630,14 @@ void TfrmPrincipal::btbtnArquivoEnderecosClick()
     ui->lblTotalLinhas->setAccessibleName(ui->lblTotalLinhas->text().trimmed());
     ui->btbtnDiretorioDestino->setEnabled(true);
     ui->btbtnProcessar->setEnabled(true);
+
+    // A destination composed for an earlier file would take this file's rows under that
+    // file's name, emptying its result: it is composed again for this one, in its folder.
+    const QString destination = ui->edtDiretorioDestino->text();
+    if (!destination.trimmed().isEmpty()) {
+        strPath = filenames::folderOf(destination);
+        ui->edtDiretorioDestino->setText(composedDestination(strPath));
+    }
 }
 
 std::optional<int> TfrmPrincipal::TotalLinhas()

@@ -71,6 +71,7 @@ class TestWindowRun : public QObject {
     void closeDuringARunAsks();
     void signalDuringARunEndsTheProgram_data();
     void signalDuringARunEndsTheProgram();
+    void secondAddressFileGetsItsOwnResult();
 
   private:
     void prepare(const QByteArray &addresses, const QString &key = QStringLiteral("test-key"));
@@ -435,6 +436,38 @@ void TestWindowRun::signalDuringARunEndsTheProgram()
     struct sigaction after {};
     QCOMPARE(::sigaction(signal, nullptr, &after), 0);
     QVERIFY(after.sa_handler == atRest.sa_handler);
+}
+
+// A second address file, chosen after a destination was composed for the first, gets a
+// result of its own: the destination is composed again, in the folder it named.
+void TestWindowRun::secondAddressFileGetsItsOwnResult()
+{
+    prepare("a;b\r\n");
+    const QString firstResult = ui->edtDiretorioDestino->text();
+    QCOMPARE(firstResult, dir->filePath(QStringLiteral("enderecos-Processado-Dirigindo.csv")));
+    QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
+    const QByteArray firstRows = result();
+
+    QTemporaryDir elsewhere;
+    const QString second = elsewhere.filePath(QStringLiteral("small.csv"));
+    {
+        QFile file(second);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x;y\r\nz;w\r\n");
+    }
+    userPicks(ui->cmbxIdioma, Spanish);
+    userPicks(ui->cmbxModo, 1);
+    fakes->fileDialog.confirm({second});
+    QTest::mouseClick(ui->btbtnArquivoEnderecos, Qt::LeftButton);
+    // The folder of the path it held, the new base, this language's marker, the mode shown.
+    QCOMPARE(ui->edtDiretorioDestino->text(), dir->filePath(QStringLiteral("small-Procesada-Caminando.csv")));
+    QCOMPARE(window->resultFolder(), dir->path());
+    fakes->messages.shown.clear();
+    QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
+    QCOMPARE(result().count("\r\n"), 2);
+    QFile first(firstResult);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), firstRows);
 }
 
 QTEST_MAIN(TestWindowRun)
