@@ -66,12 +66,6 @@ const QStringList designedThemeOrder = {u"Amakrits"_s,
                                         u"Windows10 Purple"_s,
                                         u"Windows10 SlateGray"_s};
 
-void userPicks(QComboBox *list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
 } // namespace
 
 class TestStartup : public QObject {
@@ -505,9 +499,8 @@ void TestStartup::userPicksATheme()
     QCoreApplication::processEvents();
     const QColor background = window->palette().color(QPalette::Window);
     QVERIFY(background.lightness() < 128);
-    for (QWidget *label :
-         {static_cast<QWidget *>(ui.lblLeiame), static_cast<QWidget *>(ui.lblTotalLinhas),
-          static_cast<QWidget *>(ui.lblVersaoWindows)}) {
+    for (QWidget *label : {static_cast<QWidget *>(ui.lblLeiame), static_cast<QWidget *>(ui.lblTotalLinhas),
+                           static_cast<QWidget *>(ui.lblVersaoWindows)}) {
         const QColor text = label->palette().color(QPalette::WindowText);
         QVERIFY2(contrastRatio(text, background) >= 4.5, qPrintable(label->objectName()));
     }
@@ -533,7 +526,8 @@ QStringList lookOf(const QWidget &window)
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             for (int role = 0; role < QPalette::NColorRoles; ++role) {
                 if (role != QPalette::NoRole)
-                    colours += widget->palette().color(group, QPalette::ColorRole(role)).name() + QLatin1Char(' ');
+                    colours +=
+                        widget->palette().color(group, QPalette::ColorRole(role)).name() + QLatin1Char(' ');
             }
         }
         look << widget->objectName() + QLatin1Char(' ') + QLatin1String(widget->metaObject()->className()) +
@@ -610,11 +604,11 @@ void TestStartup::colouredTextReadsInEveryTheme()
         {ui.lblEmail, labelColour(ui.lblEmail), 4.5},
         {ui.lblURLSite, labelColour(ui.lblURLSite), 4.5},
         {ui.lblLnkColaboracao, labelColour(ui.lblLnkColaboracao), 4.5},
-        {ui.edtArquivoEnderecos,
-         ui.edtArquivoEnderecos->palette().color(QPalette::Active, QPalette::Text), 4.5},
+        {ui.edtArquivoEnderecos, ui.edtArquivoEnderecos->palette().color(QPalette::Active, QPalette::Text),
+         4.5},
         // Disabled for good: dimmer, but the result file's name must still be made out.
-        {ui.edtDiretorioDestino,
-         ui.edtDiretorioDestino->palette().color(QPalette::Disabled, QPalette::Text), 2.5},
+        {ui.edtDiretorioDestino, ui.edtDiretorioDestino->palette().color(QPalette::Disabled, QPalette::Text),
+         2.5},
     };
     for (const Text &text : texts) {
         const double ratio = contrastRatio(text.colour, background);
@@ -622,6 +616,22 @@ void TestStartup::colouredTextReadsInEveryTheme()
                  qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
                                 .arg(text.widget->objectName(), text.colour.name(), background.name())
                                 .arg(ratio, 0, 'f', 2)));
+    }
+
+    // The flat edits as drawn: no box of their own, the page shows through them (a theme's
+    // sheet once gave them their white Base, with the page's light text on it).
+    ui.edtArquivoEnderecos->setText(QStringLiteral("/home/ana/enderecos.csv"));
+    ui.edtDiretorioDestino->setText(QStringLiteral("/home/ana/enderecos-Processado-Dirigindo.csv"));
+    QCoreApplication::processEvents();
+    const QImage drawn = ui.pgcPrincipal->grab().toImage();
+    for (QLineEdit *edit : {ui.edtArquivoEnderecos, ui.edtDiretorioDestino}) {
+        const QRect place(edit->mapTo(ui.pgcPrincipal, QPoint(0, 0)), edit->size());
+        for (const QPoint &spot :
+             {place.topLeft() + QPoint(1, 1), QPoint(place.right() - 4, place.center().y())}) {
+            const QColor behind = drawn.pixelColor(spot);
+            QVERIFY2(contrastRatio(behind, background) < 1.1,
+                     qPrintable(edit->objectName() + u": " + behind.name() + u" on " + background.name()));
+        }
     }
 }
 
