@@ -315,10 +315,10 @@ void TfrmPrincipal::applyDesignColours()
     const QColor page = pageColour();
     const QColor blue = trajetix::readableOn(QColor(0, 0, 255), page);
     const QColor green = trajetix::readableOn(QColor(0, 128, 0), page);
-    for (QWidget *label : {static_cast<QWidget *>(ui->lblKeyApi), static_cast<QWidget *>(ui->lblVersao),
-                           static_cast<QWidget *>(ui->lblLeiame), static_cast<QWidget *>(ui->lblEmail),
-                           static_cast<QWidget *>(ui->lblURLSite),
-                           static_cast<QWidget *>(ui->lblLnkColaboracao)})
+    for (QWidget *label :
+         {static_cast<QWidget *>(ui->lblKeyApi), static_cast<QWidget *>(ui->lblVersao),
+          static_cast<QWidget *>(ui->lblLeiame), static_cast<QWidget *>(ui->lblEmail),
+          static_cast<QWidget *>(ui->lblURLSite), static_cast<QWidget *>(ui->lblLnkColaboracao)})
         setTextColour(label, blue);
     setTextColour(ui->lblTotalLinhas, green);
     setTextColour(ui->lblVersaoWindows, green);
@@ -369,7 +369,8 @@ void TfrmPrincipal::closeEvent(QCloseEvent *event)
         if (m_closeAfterRun || m_endSignal != 0)
             return;
         const trajetix::WindowTexts &texts = trajetix::windowTexts(currentLanguage());
-        const QuestionBox::Question question{QStringLiteral("Trajetix"), texts.closeQuestion, texts.yes, texts.no};
+        const QuestionBox::Question question{QStringLiteral("Trajetix"), texts.closeQuestion, texts.yes,
+                                             texts.no};
         if (m_question->ask(this, question) && m_running) {
             m_closeAfterRun = true;
             requestStop();
@@ -662,8 +663,8 @@ bool TfrmPrincipal::BrowseForFolder(QString &folder, const QString &title)
 
 QString TfrmPrincipal::composedDestination(const QString &folder) const
 {
-    const QString name = filenames::resultName(m_dialogFileName, m_slots.msgbtnDiretorioDestinoNomeArquivoFinal,
-                                               ui->cmbxModo->currentText());
+    const QString name = filenames::resultName(
+        m_dialogFileName, m_slots.msgbtnDiretorioDestinoNomeArquivoFinal, ui->cmbxModo->currentText());
     return filenames::inFolder(folder, name);
 }
 

@@ -39,7 +39,8 @@ ThemeManager &ThemeManager::instance()
 }
 
 ThemeManager::ThemeManager()
-    : m_systemStyleName(QApplication::style()->name()), m_systemPalette(everyRoleSet(QApplication::palette())),
+    : m_systemStyleName(QApplication::style()->name()),
+      m_systemPalette(everyRoleSet(QApplication::palette())),
       m_systemPopupPalette(everyRoleSet(QApplication::palette("QMenu")))
 {
 }

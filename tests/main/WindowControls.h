@@ -124,3 +124,11 @@ struct WindowControls {
 
     const QWidget &m_window;
 };
+
+// As a user picking an entry in the opened list: the list selects it, then reports the
+// activation (what QComboBox does when its pop-up closes on an entry).
+inline void userPicks(QComboBox *list, int index)
+{
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}

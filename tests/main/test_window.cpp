@@ -22,14 +22,6 @@ using namespace trajetix::gui;
 
 namespace {
 
-// As a user picking an entry in the opened list: the list selects it, then reports the
-// activation (what QComboBox does when its popup closes on an entry).
-void userPicks(QComboBox *list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
 QByteArray utf8(const char *text)
 {
     return QByteArray(text);
@@ -220,8 +212,7 @@ void TestWindow::fontsAndColours()
 
 void TestWindow::glyphsHaveDisabledPictures()
 {
-    for (QPushButton *button :
-         {ui->btbtnArquivoEnderecos, ui->btbtnDiretorioDestino, ui->btbtnProcessar}) {
+    for (QPushButton *button : {ui->btbtnArquivoEnderecos, ui->btbtnDiretorioDestino, ui->btbtnProcessar}) {
         const QIcon icon = button->icon();
         QVERIFY2(!icon.isNull(), qPrintable(button->objectName()));
         const QImage normal = icon.pixmap(QSize(16, 16), 1.0, QIcon::Normal).toImage();
@@ -544,8 +535,7 @@ void TestWindow::languageSwitchBetweenCompositions()
 
     fakes->folderChooser.folders.enqueue(dir->path());
     QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
-    QCOMPARE(ui->edtDiretorioDestino->text(),
-             dir->filePath(QStringLiteral("routes-Processed-Driving.csv")));
+    QCOMPARE(ui->edtDiretorioDestino->text(), dir->filePath(QStringLiteral("routes-Processed-Driving.csv")));
 }
 
 // ---- Languages ---------------------------------------------------------------
@@ -720,8 +710,7 @@ void TestWindow::keyboardSelectionRaisesOneChange()
     QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
     QTest::keyClick(ui->cmbxModo, Qt::Key_Down);
     QCOMPARE(ui->cmbxModo->currentIndex(), 1);
-    QCOMPARE(ui->edtDiretorioDestino->text(),
-             dir->filePath(QStringLiteral("routes-Processado-Andando.csv")));
+    QCOMPARE(ui->edtDiretorioDestino->text(), dir->filePath(QStringLiteral("routes-Processado-Andando.csv")));
 
     QTest::keyClick(ui->cmbxIdioma, Qt::Key_Down);
     QCOMPARE(ui->cmbxIdioma->currentIndex(), int(English));
@@ -814,11 +803,10 @@ void TestWindow::readmeIsLookedForInTheWorkingFolder()
 
 void TestWindow::plainLabelsAndPicturesDoNothing()
 {
-    for (QWidget *plain :
-         {static_cast<QWidget *>(ui->lblColaboracao), static_cast<QWidget *>(ui->lblContato),
-          static_cast<QWidget *>(ui->Label9), static_cast<QWidget *>(ui->Label10),
-          static_cast<QWidget *>(ui->Label3), static_cast<QWidget *>(ui->Image1),
-          static_cast<QWidget *>(ui->icoBandeira)}) {
+    for (QWidget *plain : {static_cast<QWidget *>(ui->lblColaboracao), static_cast<QWidget *>(ui->lblContato),
+                           static_cast<QWidget *>(ui->Label9), static_cast<QWidget *>(ui->Label10),
+                           static_cast<QWidget *>(ui->Label3), static_cast<QWidget *>(ui->Image1),
+                           static_cast<QWidget *>(ui->icoBandeira)}) {
         QTest::mouseClick(plain, Qt::LeftButton);
         QVERIFY2(fakes->linkOpener.opened.isEmpty(), qPrintable(plain->objectName()));
         QVERIFY(plain->cursor().shape() != Qt::PointingHandCursor);
@@ -856,8 +844,7 @@ void TestWindow::tabOrderFollowsTheRows()
 
     ui->btbtnArquivoEnderecos->setFocus();
     // The destination edit stays disabled for good and is skipped.
-    const QList<QWidget *> routes = {ui->edtArquivoEnderecos, ui->btbtnDiretorioDestino,
-                                     ui->btbtnProcessar};
+    const QList<QWidget *> routes = {ui->edtArquivoEnderecos, ui->btbtnDiretorioDestino, ui->btbtnProcessar};
     for (QWidget *next : routes) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -868,8 +855,7 @@ void TestWindow::tabOrderFollowsTheRows()
 
     ui->pgcPrincipal->setCurrentWidget(ui->tbshtConfiguracao);
     ui->edtChaveAPIGoogle->setFocus();
-    const QList<QWidget *> settings = {ui->lblKeyApi, ui->cmbxModo, ui->cmbxIdioma,
-                                       ui->cmbxAparencia};
+    const QList<QWidget *> settings = {ui->lblKeyApi, ui->cmbxModo, ui->cmbxIdioma, ui->cmbxAparencia};
     for (QWidget *next : settings) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);

@@ -18,12 +18,6 @@ using namespace trajetix::gui;
 
 namespace {
 
-void userPicks(QComboBox *list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
 // The rectangle of a widget in the coordinates of one of its ancestors.
 QRect placeIn(const QWidget *widget, const QWidget *ancestor)
 {
@@ -137,8 +131,8 @@ void TestWindowLayout::controlsKeepTheirTabGroupAndOrder_data()
                   destination = QStringLiteral("grpbxEnderecosDestino");
     auto row = [](const char *control, const QString &tab, const QString &group, const char *previous,
                   bool sameRow) {
-        QTest::newRow(control) << QString::fromLatin1(control) << tab << group << QString::fromLatin1(previous)
-                               << sameRow;
+        QTest::newRow(control) << QString::fromLatin1(control) << tab << group
+                               << QString::fromLatin1(previous) << sameRow;
     };
     row("grpbxEnderecos", routes, QString(), "", false);
     row("btbtnArquivoEnderecos", routes, address, "", false);
@@ -219,7 +213,16 @@ void TestWindowLayout::controlsKeepTheirTabGroupAndOrder()
         const QRect earlier = placeIn(before, page);
         if (sameRow) {
             QVERIFY2(place.left() > earlier.right(), "right of the control read before it");
-            QVERIFY2(place.top() <= earlier.bottom() && place.bottom() >= earlier.top(), qPrintable(QStringLiteral("on its row: %1,%2 %3x%4 beside %5,%6 %7x%8").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()).arg(earlier.x()).arg(earlier.y()).arg(earlier.width()).arg(earlier.height())));
+            QVERIFY2(place.top() <= earlier.bottom() && place.bottom() >= earlier.top(),
+                     qPrintable(QStringLiteral("on its row: %1,%2 %3x%4 beside %5,%6 %7x%8")
+                                    .arg(place.x())
+                                    .arg(place.y())
+                                    .arg(place.width())
+                                    .arg(place.height())
+                                    .arg(earlier.x())
+                                    .arg(earlier.y())
+                                    .arg(earlier.width())
+                                    .arg(earlier.height())));
         } else {
             QVERIFY2(place.top() > earlier.bottom(), "below the control read before it");
         }
@@ -273,8 +276,9 @@ void TestWindowLayout::firstSizeGivesTheDesignedSizes()
     }
     const QString shown = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     QVERIFY2(size.height() >= designed.height(), qPrintable(shown));
-    const bool fillsItsRow = qobject_cast<QProgressBar *>(widget) ||
-                             (qobject_cast<QLineEdit *>(widget) && widget->objectName() != u"edtChaveAPIGoogle");
+    const bool fillsItsRow =
+        qobject_cast<QProgressBar *>(widget) ||
+        (qobject_cast<QLineEdit *>(widget) && widget->objectName() != u"edtChaveAPIGoogle");
     if (fillsItsRow)
         QVERIFY2(qAbs(size.width() - designed.width()) * 20 <= designed.width(), qPrintable(shown));
     else
@@ -417,9 +421,11 @@ void TestWindowLayout::headingsSitBesideTheirControls()
     const QRect below = placeIn(own, page);
     const int gapBelow = below.top() - title.bottom();
     QVERIFY(gapBelow > 0);
-    const int gapAbove =
-        above.isEmpty() ? title.top() : title.top() - placeIn(window->findChild<QWidget *>(above), page).bottom();
-    QVERIFY2(gapBelow < gapAbove, qPrintable(QStringLiteral("%1 below, %2 above").arg(gapBelow).arg(gapAbove)));
+    const int gapAbove = above.isEmpty()
+                             ? title.top()
+                             : title.top() - placeIn(window->findChild<QWidget *>(above), page).bottom();
+    QVERIFY2(gapBelow < gapAbove,
+             qPrintable(QStringLiteral("%1 below, %2 above").arg(gapBelow).arg(gapAbove)));
     QCOMPARE(title.left(), below.left());
 }
 

@@ -21,11 +21,6 @@ using namespace trajetix;
 using namespace trajetix::gui;
 
 namespace {
-void userPicks(QComboBox *list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
 
 // The files this process holds open, by their full names.
 QStringList openFiles()

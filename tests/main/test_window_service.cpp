@@ -23,12 +23,6 @@ using namespace trajetix::gui;
 
 namespace {
 
-void userPicks(QComboBox *list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
 QStringList entries(const QComboBox *list)
 {
     QStringList texts;

@@ -228,8 +228,10 @@ void TestThemeCatalogue::readableOnReachesTheMinimum_data()
     QTest::addColumn<QColor>("background");
     QTest::addColumn<double>("minimum");
     QTest::addColumn<bool>("kept"); // the design colour reads as it is
-    QTest::newRow("blue link on a light page") << QColor(0, 0, 255) << QColor(0xef, 0xef, 0xef) << 4.5 << true;
-    QTest::newRow("blue link on a dark page") << QColor(0, 0, 255) << QColor(0x1b, 0x1b, 0x1b) << 4.5 << false;
+    QTest::newRow("blue link on a light page")
+        << QColor(0, 0, 255) << QColor(0xef, 0xef, 0xef) << 4.5 << true;
+    QTest::newRow("blue link on a dark page")
+        << QColor(0, 0, 255) << QColor(0x1b, 0x1b, 0x1b) << 4.5 << false;
     QTest::newRow("green on a dark page") << QColor(0, 128, 0) << QColor(0x20, 0x20, 0x20) << 4.5 << false;
     QTest::newRow("green on a mid green") << QColor(0, 128, 0) << QColor(0x1e, 0x6a, 0x39) << 4.5 << false;
     QTest::newRow("dimmed text on white") << QColor(0xc0, 0xc0, 0xc0) << QColor(Qt::white) << 2.5 << false;
@@ -298,8 +300,8 @@ void TestThemeCatalogue::contrast_data()
         }
         const QPalette menus = popupPalette(p);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            QTest::addRow("%s %s %s", qPrintable(theme.name), group == QPalette::Active ? "Active" : "Inactive",
-                          popup.label)
+            QTest::addRow("%s %s %s", qPrintable(theme.name),
+                          group == QPalette::Active ? "Active" : "Inactive", popup.label)
                 << menus.color(group, popup.foreground) << menus.color(group, popup.background) << 4.5 << 0.0;
         }
     }
