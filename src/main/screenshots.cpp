@@ -9,6 +9,10 @@
 // --review: for checking a theme by eye, the settings tab with a list open and a
 // message box in every theme (needs a real screen such as Xvfb, since the open list is a
 // window of its own).
+// --sizes: for checking the layout by eye, each tab in every language at the smallest size
+// the window allows, at its first size and filling the screen.
+// <folder> also gets each tab at the smallest size in German and in French, the longest
+// texts, and filling the screen in Portuguese.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -154,7 +158,8 @@ void applyTheme(TfrmPrincipal &window, const QString &name)
     trajetix::ThemeManager::instance().apply(name, true);
     // The list shows the theme in force, as after the user's own choice.
     list(window, "cmbxAparencia")->blockSignals(true);
-    list(window, "cmbxAparencia")->setCurrentIndex(list(window, "cmbxAparencia")->findText(name, Qt::MatchFixedString));
+    list(window, "cmbxAparencia")
+        ->setCurrentIndex(list(window, "cmbxAparencia")->findText(name, Qt::MatchFixedString));
     list(window, "cmbxAparencia")->blockSignals(false);
     settle();
 }
@@ -206,6 +211,8 @@ bool saveGallery(TfrmPrincipal &window, const QDir &out)
     control<QProgressBar>(window, "prgBarGeral")->setValue(5);
     control<QProgressBar>(window, "prgBarAtual")->setMaximum(3);
     control<QProgressBar>(window, "prgBarAtual")->setValue(2);
+    // The Stop button is usable while a run is in progress.
+    control(window, "btbtnParar")->setEnabled(true);
     control(window, "btbtnProcessar")->setFocus();
 
     QList<QPair<QString, QImage>> pictures;
@@ -219,8 +226,72 @@ bool saveGallery(TfrmPrincipal &window, const QDir &out)
     applyTheme(window, trajetix::ThemeManager::systemName());
     control<QProgressBar>(window, "prgBarGeral")->reset();
     control<QProgressBar>(window, "prgBarAtual")->reset();
+    control(window, "btbtnParar")->setEnabled(false);
     return !pictures.isEmpty() &&
            save(contactSheet(pictures), out.filePath(QStringLiteral("contact-sheet.png")));
+}
+
+struct Language {
+    int index;
+    const char *tag;
+};
+const Language allLanguages[] = {{trajetix::Portuguese, "pt"}, {trajetix::English, "en"},
+                                 {trajetix::Spanish, "es"},    {trajetix::German, "de"},
+                                 {trajetix::French, "fr"},     {trajetix::Ukrainian, "uk"},
+                                 {trajetix::Chinese, "zh"}};
+const char *const tabNames[] = {"routes", "settings", "about"};
+
+enum class Size { Minimum, First, Maximised };
+
+void resizeTo(TfrmPrincipal &window, Size size)
+{
+    switch (size) {
+    case Size::Minimum:
+        window.resize(1, 1);
+        break;
+    case Size::First:
+        window.resize(TfrmPrincipal::designedSize().expandedTo(window.minimumSize()));
+        break;
+    case Size::Maximised:
+        // Without a window manager a maximise request changes nothing: the screen's free
+        // area is what a maximised window gets.
+        window.resize(window.screen()->availableGeometry().size());
+        break;
+    }
+    settle();
+}
+
+// Each tab of the window in one language at one size, named <tab>-<language>-<size>.png.
+bool saveTabs(TfrmPrincipal &window, const QDir &out, const Language &language, Size size)
+{
+    static const char *const sizeNames[] = {"minimum", "first", "maximised"};
+    window.Traduzir(language.index);
+    click(window, "btbtnArquivoEnderecos");
+    click(window, "btbtnDiretorioDestino");
+    settle();
+    resizeTo(window, size);
+    for (int tab = 0; tab < 3; ++tab) {
+        tabControl(window)->setCurrentIndex(tab);
+        settle();
+        const QString name = out.filePath(QStringLiteral("%1-%2-%3.png")
+                                              .arg(QLatin1String(tabNames[tab]), QLatin1String(language.tag),
+                                                   QLatin1String(sizeNames[int(size)])));
+        if (!save(window.grab().toImage(), name))
+            return false;
+    }
+    resizeTo(window, Size::First);
+    return true;
+}
+
+bool saveSizes(TfrmPrincipal &window, const QDir &out)
+{
+    for (const Language &language : allLanguages) {
+        for (Size size : {Size::Minimum, Size::First, Size::Maximised}) {
+            if (!saveTabs(window, out, language, size))
+                return false;
+        }
+    }
+    return true;
 }
 
 // Every theme's settings tab with a list open, and one of the program's message
@@ -237,7 +308,8 @@ bool saveReview(TfrmPrincipal &window, const QDir &out)
         list(window, "cmbxIdioma")->setFocus();
         list(window, "cmbxIdioma")->showPopup();
         settleOnScreen();
-        QRect area = window.frameGeometry().united(list(window, "cmbxIdioma")->view()->window()->frameGeometry());
+        QRect area =
+            window.frameGeometry().united(list(window, "cmbxIdioma")->view()->window()->frameGeometry());
         if (!save(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
                   out.filePath(fileNameOf(theme) + QStringLiteral("-settings.png"))))
             return false;
@@ -264,9 +336,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
-    QString themesFolder, reviewFolder;
+    QString themesFolder, reviewFolder, sizesFolder;
     for (const auto &[option, target] : {std::pair{QStringLiteral("--themes"), &themesFolder},
-                                         std::pair{QStringLiteral("--review"), &reviewFolder}}) {
+                                         std::pair{QStringLiteral("--review"), &reviewFolder},
+                                         std::pair{QStringLiteral("--sizes"), &sizesFolder}}) {
         const qsizetype at = arguments.indexOf(option);
         if (at >= 0 && at + 1 < arguments.size()) {
             *target = arguments.at(at + 1);
@@ -274,13 +347,14 @@ int main(int argc, char **argv)
         }
     }
     if (arguments.size() != 1 || arguments.first().startsWith(u'-')) {
-        std::fprintf(stderr,
-                     "usage: trajetix-screenshots <folder> [--themes <folder>] [--review <folder>]\n");
+        std::fprintf(stderr, "usage: trajetix-screenshots <folder> [--themes <folder>] [--review <folder>] "
+                             "[--sizes <folder>]\n");
         return 2;
     }
     const QDir out(arguments.first());
     if (!makeFolder(out.path()) || (!themesFolder.isEmpty() && !makeFolder(themesFolder)) ||
-        (!reviewFolder.isEmpty() && !makeFolder(reviewFolder)))
+        (!reviewFolder.isEmpty() && !makeFolder(reviewFolder)) ||
+        (!sizesFolder.isEmpty() && !makeFolder(sizesFolder)))
         return 1;
 
     // The address file under the same name every time, so that pictures taken again differ
@@ -323,27 +397,28 @@ int main(int argc, char **argv)
 
     TfrmPrincipal window(options);
     window.show();
-    control<QLineEdit>(window, "edtChaveAPIGoogle")->setText(QStringLiteral("AIzaSyExampleExampleExample0000000000"));
+    control<QLineEdit>(window, "edtChaveAPIGoogle")
+        ->setText(QStringLiteral("AIzaSyExampleExampleExample0000000000"));
 
-    const struct {
-        int language;
-        const char *tag;
-    } languages[] = {{trajetix::Portuguese, "pt"}, {trajetix::Chinese, "zh"}};
-    const char *const tabs[] = {"routes", "settings", "about"};
-
-    for (const auto &language : languages) {
-        window.Traduzir(language.language);
+    for (const Language &language : {allLanguages[0], allLanguages[6]}) {
+        window.Traduzir(language.index);
         click(window, "btbtnArquivoEnderecos");
         click(window, "btbtnDiretorioDestino");
         for (int tab = 0; tab < 3; ++tab) {
             tabControl(window)->setCurrentIndex(tab);
             settle();
             const QString name = out.filePath(
-                QStringLiteral("%1-%2.png").arg(QLatin1String(tabs[tab]), QLatin1String(language.tag)));
+                QStringLiteral("%1-%2.png").arg(QLatin1String(tabNames[tab]), QLatin1String(language.tag)));
             if (!save(window.grab().toImage(), name))
                 return 1;
         }
     }
+    if (!saveTabs(window, out, allLanguages[3], Size::Minimum) ||
+        !saveTabs(window, out, allLanguages[4], Size::Minimum) ||
+        !saveTabs(window, out, allLanguages[0], Size::Maximised))
+        return 1;
+    if (!sizesFolder.isEmpty() && !saveSizes(window, QDir(sizesFolder)))
+        return 1;
     if (!themesFolder.isEmpty() && !saveGallery(window, QDir(themesFolder)))
         return 1;
     if (!reviewFolder.isEmpty() && !saveReview(window, QDir(reviewFolder)))
