@@ -45,6 +45,8 @@ class TestWindowParts : public QObject {
     void messageBoxLook();
     void messageBoxClosesWithEnterAndEscape_data();
     void messageBoxClosesWithEnterAndEscape();
+    void questionBoxAnswers_data();
+    void questionBoxAnswers();
 
     void addressDialogSetUp();
 };
@@ -401,6 +403,54 @@ void TestWindowParts::messageBoxClosesWithEnterAndEscape()
     QTimer::singleShot(5000, box.get(), [&] { box->done(-1); });
     box->exec();
     QCOMPARE(box->clickedButton(), box->buttons().first());
+}
+
+void TestWindowParts::questionBoxAnswers_data()
+{
+    QTest::addColumn<int>("key"); // 0: a click on Yes
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes clicked") << 0 << true;
+    QTest::newRow("Enter takes the default, No") << int(Qt::Key_Return) << false;
+    QTest::newRow("Esc is No") << int(Qt::Key_Escape) << false;
+}
+
+void TestWindowParts::questionBoxAnswers()
+{
+    QFETCH(int, key);
+    QFETCH(bool, yes);
+    const QuestionBox::Question question{QStringLiteral("Trajetix"), QStringLiteral("Stop it?"),
+                                         QStringLiteral("Ja"), QStringLiteral("Nein")};
+    std::unique_ptr<QMessageBox> look(QtQuestionBox::makeBox(nullptr, question));
+    QCOMPARE(look->windowTitle(), QStringLiteral("Trajetix"));
+    QCOMPARE(look->text(), QStringLiteral("Stop it?"));
+    QCOMPARE(look->icon(), QMessageBox::Question);
+    QCOMPARE(look->windowModality(), Qt::ApplicationModal);
+    QStringList captions;
+    for (QAbstractButton *button : look->buttons())
+        captions << button->text();
+    captions.sort();
+    QCOMPARE(captions, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
+
+    // Answered as the user would, in the box the window shows.
+    QTimer::singleShot(0, [key] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (key == 0) {
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == u"Ja")
+                    button->click();
+            }
+        } else {
+            QTest::keyClick(box, Qt::Key(key));
+        }
+    });
+    QTimer::singleShot(5000, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->done(-1);
+    });
+    QtQuestionBox real;
+    QCOMPARE(real.ask(nullptr, question), yes);
 }
 
 // ---- The address dialog ------------------------------------------------------
