@@ -88,7 +88,9 @@ int main(int argc, char **argv)
         std::fputs("no temporary folder\n", stderr);
         return 1;
     }
-    WindowOptions options;
+    using trajetix::gui::frmPrincipal;
+    using trajetix::gui::TfrmPrincipal;
+    trajetix::gui::WindowOptions options;
     options.settingsFile = work.filePath(QStringLiteral("config.ini"));
 
     qint64 firstFrameNs = 0;

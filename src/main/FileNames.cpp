@@ -1,6 +1,6 @@
 #include "main/FileNames.h"
 
-namespace filenames {
+namespace trajetix::gui::filenames {
 
 QString extension(const QString &fileName)
 {
@@ -51,4 +51,4 @@ QString withFullStop(const QString &message)
     return message;
 }
 
-} // namespace filenames
+} // namespace trajetix::gui::filenames

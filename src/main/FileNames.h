@@ -4,7 +4,7 @@
 
 // Pieces of the address file's name and the result file's name. "/" is the only
 // separator; the root of the file tree is "/".
-namespace filenames {
+namespace trajetix::gui::filenames {
 
 // The part from the last "." to the end, provided no "/" follows that "."; empty
 // when there is none. ".csv" alone has the extension ".csv".
@@ -32,4 +32,4 @@ QString inFolder(const QString &folder, const QString &name);
 // is appended when the last character's code lies above that of the full stop.
 QString withFullStop(const QString &message);
 
-} // namespace filenames
+} // namespace trajetix::gui::filenames

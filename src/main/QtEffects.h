@@ -7,6 +7,8 @@
 
 class QFileDialog;
 
+namespace trajetix::gui {
+
 // The real effects of the main window, drawn by Qt.
 
 // A message box of the program: English kind title, the kind's icon, the text and
@@ -44,7 +46,17 @@ class QtEscapedErrorBox : public EscapedErrorBox {
     void showEscapedError(QWidget *owner, const QString &text) override;
 };
 
+class QtQuestionBox : public QuestionBox {
+  public:
+    bool ask(QWidget *owner, const Question &question) override;
+
+    // The box itself, built apart from showing it so its look can be checked.
+    static QMessageBox *makeBox(QWidget *owner, const Question &question);
+};
+
 class DesktopLinkOpener : public LinkOpener {
   public:
     void open(const QUrl &target) override;
 };
+
+} // namespace trajetix::gui

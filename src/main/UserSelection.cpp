@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+namespace trajetix::gui {
+
 UserSelection::UserSelection(QComboBox *list) : QObject(list), m_list(list), m_last(list->currentIndex())
 {
     connect(list, &QComboBox::activated, this, &UserSelection::onActivated);
@@ -29,3 +31,5 @@ void UserSelection::onActivated(int index)
     m_last = index;
     emit changed();
 }
+
+} // namespace trajetix::gui

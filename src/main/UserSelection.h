@@ -4,6 +4,8 @@
 
 class QComboBox;
 
+namespace trajetix::gui {
+
 // Tells when the USER selects another entry of a list. QComboBox::activated also
 // fires when the user picks the entry already selected, and currentIndexChanged also
 // fires for changes made by the program; this compares each activation with the
@@ -29,3 +31,5 @@ class UserSelection : public QObject {
     QComboBox *m_list;
     int m_last;
 };
+
+} // namespace trajetix::gui

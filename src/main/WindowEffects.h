@@ -8,7 +8,10 @@ class QWidget;
 
 namespace trajetix {
 class MessageSink;
-}
+class ThemeSwitch;
+} // namespace trajetix
+
+namespace trajetix::gui {
 
 // What the main window does to the world outside itself, each behind a small
 // interface: the window gets real Qt implementations, tests hand it fakes.
@@ -48,6 +51,22 @@ class EscapedErrorBox {
     virtual void showEscapedError(QWidget *owner, const QString &text) = 0;
 };
 
+// A question answered with Yes or No: modal, the question icon, No the default button and
+// Esc's answer. The captions come with the question, in the interface language.
+class QuestionBox {
+  public:
+    struct Question {
+        QString title;
+        QString text;
+        QString yes;
+        QString no;
+    };
+
+    virtual ~QuestionBox() = default;
+    // True when the user answered Yes.
+    virtual bool ask(QWidget *owner, const Question &question) = 0;
+};
+
 // Hands a file, web or mailto address to the desktop's default handler. Whether that
 // worked is not examined.
 class LinkOpener {
@@ -56,12 +75,16 @@ class LinkOpener {
     virtual void open(const QUrl &target) = 0;
 };
 
-// The effects a window is built with. A null member means the real Qt implementation.
-// None is owned by the window.
+// The effects a window is built with. A null member means the real Qt implementation
+// (for themes, the program's one theme manager). None is owned by the window.
 struct WindowEffects {
     trajetix::MessageSink *messages = nullptr;
     AddressFileDialog *fileDialog = nullptr;
     FolderChooser *folderChooser = nullptr;
     EscapedErrorBox *errorBox = nullptr;
     LinkOpener *linkOpener = nullptr;
+    QuestionBox *question = nullptr;
+    trajetix::ThemeSwitch *themes = nullptr;
 };
+
+} // namespace trajetix::gui

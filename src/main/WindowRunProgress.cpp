@@ -2,6 +2,8 @@
 
 #include <QProgressBar>
 
+namespace trajetix::gui {
+
 bool WindowRunProgress::setMaximum(Bar bar, int maximum)
 {
     if (maximum < Minimum)
@@ -18,3 +20,5 @@ void WindowRunProgress::setPosition(Bar bar, int position)
     else
         progress->setValue(qMin(position, progress->maximum()));
 }
+
+} // namespace trajetix::gui

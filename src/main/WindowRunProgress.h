@@ -4,6 +4,8 @@
 
 class QProgressBar;
 
+namespace trajetix::gui {
+
 // The run's progress shown on the window's two bars.
 class WindowRunProgress : public trajetix::RunProgress {
   public:
@@ -21,3 +23,5 @@ class WindowRunProgress : public trajetix::RunProgress {
     QProgressBar *m_general;
     QProgressBar *m_current;
 };
+
+} // namespace trajetix::gui

@@ -71,6 +71,9 @@ void centreOnScreen(QWidget *window)
 
 int main(int argc, char **argv)
 {
+    using trajetix::gui::frmPrincipal;
+    using trajetix::gui::TfrmPrincipal;
+
     switch (earlyRequest(argc, argv)) {
     case EarlyRequest::Help:
         std::fputs(helpText, stdout);

@@ -9,6 +9,10 @@
 // --review: for checking a theme by eye, the settings tab with a list open and a
 // message box in every theme (needs a real screen such as Xvfb, since the open list is a
 // window of its own).
+// --sizes: for checking the layout by eye, each tab in every language at the smallest size
+// the window allows, at its first size and filling the screen.
+// <folder> also gets each tab at the smallest size in German and in French, the longest
+// texts, and filling the screen in Portuguese.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +37,8 @@
 #include "main/WindowEffects.h"
 #include "main/untPrincipal.h"
 #include "themes/ThemeManager.h"
+
+using namespace trajetix::gui;
 
 namespace {
 
@@ -67,6 +73,30 @@ class Silent : public trajetix::MessageSink, public EscapedErrorBox, public Link
   private:
     static void report(const QString &text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
 };
+
+// A control of the window, by its object name.
+template <typename T = QWidget> T *control(const QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
+QTabWidget *tabControl(const QWidget &window)
+{
+    return control<QTabWidget>(window, "pgcPrincipal");
+}
+
+QComboBox *list(const QWidget &window, const char *name)
+{
+    return control<QComboBox>(window, name);
+}
+
+void click(const QWidget &window, const char *button)
+{
+    control<QPushButton>(window, button)->click();
+}
 
 // Lets the window settle after a change of language, theme or tab.
 void settle()
@@ -118,8 +148,8 @@ QString fileNameOf(const QString &theme)
 QStringList themesInListOrder(const TfrmPrincipal &window)
 {
     QStringList names;
-    for (int i = 0; i < window.cmbxAparencia->count(); ++i)
-        names << window.cmbxAparencia->itemText(i);
+    for (int i = 0; i < list(window, "cmbxAparencia")->count(); ++i)
+        names << list(window, "cmbxAparencia")->itemText(i);
     return names;
 }
 
@@ -127,9 +157,10 @@ void applyTheme(TfrmPrincipal &window, const QString &name)
 {
     trajetix::ThemeManager::instance().apply(name, true);
     // The list shows the theme in force, as after the user's own choice.
-    window.cmbxAparencia->blockSignals(true);
-    window.cmbxAparencia->setCurrentIndex(window.cmbxAparencia->findText(name, Qt::MatchFixedString));
-    window.cmbxAparencia->blockSignals(false);
+    list(window, "cmbxAparencia")->blockSignals(true);
+    list(window, "cmbxAparencia")
+        ->setCurrentIndex(list(window, "cmbxAparencia")->findText(name, Qt::MatchFixedString));
+    list(window, "cmbxAparencia")->blockSignals(false);
     settle();
 }
 
@@ -173,14 +204,16 @@ QImage contactSheet(const QList<QPair<QString, QImage>> &pictures)
 bool saveGallery(TfrmPrincipal &window, const QDir &out)
 {
     window.Traduzir(trajetix::Portuguese);
-    window.btbtnArquivoEnderecos->click();
-    window.btbtnDiretorioDestino->click();
-    window.pgcPrincipal->setCurrentWidget(window.tbshtRoteamento);
-    window.prgBarGeral->setMaximum(window.totalLines());
-    window.prgBarGeral->setValue(5);
-    window.prgBarAtual->setMaximum(3);
-    window.prgBarAtual->setValue(2);
-    window.btbtnProcessar->setFocus();
+    click(window, "btbtnArquivoEnderecos");
+    click(window, "btbtnDiretorioDestino");
+    tabControl(window)->setCurrentWidget(control(window, "tbshtRoteamento"));
+    control<QProgressBar>(window, "prgBarGeral")->setMaximum(window.totalLines());
+    control<QProgressBar>(window, "prgBarGeral")->setValue(5);
+    control<QProgressBar>(window, "prgBarAtual")->setMaximum(3);
+    control<QProgressBar>(window, "prgBarAtual")->setValue(2);
+    // The Stop button is usable while a run is in progress.
+    control(window, "btbtnParar")->setEnabled(true);
+    control(window, "btbtnProcessar")->setFocus();
 
     QList<QPair<QString, QImage>> pictures;
     for (const QString &theme : themesInListOrder(window)) {
@@ -191,10 +224,74 @@ bool saveGallery(TfrmPrincipal &window, const QDir &out)
         pictures.append({theme, picture});
     }
     applyTheme(window, trajetix::ThemeManager::systemName());
-    window.prgBarGeral->reset();
-    window.prgBarAtual->reset();
+    control<QProgressBar>(window, "prgBarGeral")->reset();
+    control<QProgressBar>(window, "prgBarAtual")->reset();
+    control(window, "btbtnParar")->setEnabled(false);
     return !pictures.isEmpty() &&
            save(contactSheet(pictures), out.filePath(QStringLiteral("contact-sheet.png")));
+}
+
+struct Language {
+    int index;
+    const char *tag;
+};
+const Language allLanguages[] = {{trajetix::Portuguese, "pt"}, {trajetix::English, "en"},
+                                 {trajetix::Spanish, "es"},    {trajetix::German, "de"},
+                                 {trajetix::French, "fr"},     {trajetix::Ukrainian, "uk"},
+                                 {trajetix::Chinese, "zh"}};
+const char *const tabNames[] = {"routes", "settings", "about"};
+
+enum class Size { Minimum, First, Maximised };
+
+void resizeTo(TfrmPrincipal &window, Size size)
+{
+    switch (size) {
+    case Size::Minimum:
+        window.resize(1, 1);
+        break;
+    case Size::First:
+        window.resize(TfrmPrincipal::designedSize().expandedTo(window.minimumSize()));
+        break;
+    case Size::Maximised:
+        // Without a window manager a maximise request changes nothing: the screen's free
+        // area is what a maximised window gets.
+        window.resize(window.screen()->availableGeometry().size());
+        break;
+    }
+    settle();
+}
+
+// Each tab of the window in one language at one size, named <tab>-<language>-<size>.png.
+bool saveTabs(TfrmPrincipal &window, const QDir &out, const Language &language, Size size)
+{
+    static const char *const sizeNames[] = {"minimum", "first", "maximised"};
+    window.Traduzir(language.index);
+    click(window, "btbtnArquivoEnderecos");
+    click(window, "btbtnDiretorioDestino");
+    settle();
+    resizeTo(window, size);
+    for (int tab = 0; tab < 3; ++tab) {
+        tabControl(window)->setCurrentIndex(tab);
+        settle();
+        const QString name = out.filePath(QStringLiteral("%1-%2-%3.png")
+                                              .arg(QLatin1String(tabNames[tab]), QLatin1String(language.tag),
+                                                   QLatin1String(sizeNames[int(size)])));
+        if (!save(window.grab().toImage(), name))
+            return false;
+    }
+    resizeTo(window, Size::First);
+    return true;
+}
+
+bool saveSizes(TfrmPrincipal &window, const QDir &out)
+{
+    for (const Language &language : allLanguages) {
+        for (Size size : {Size::Minimum, Size::First, Size::Maximised}) {
+            if (!saveTabs(window, out, language, size))
+                return false;
+        }
+    }
+    return true;
 }
 
 // Every theme's settings tab with a list open, and one of the program's message
@@ -202,20 +299,21 @@ bool saveGallery(TfrmPrincipal &window, const QDir &out)
 bool saveReview(TfrmPrincipal &window, const QDir &out)
 {
     window.Traduzir(trajetix::Portuguese);
-    window.pgcPrincipal->setCurrentWidget(window.tbshtConfiguracao);
+    tabControl(window)->setCurrentWidget(control(window, "tbshtConfiguracao"));
     QScreen *screen = window.screen();
     for (const QString &theme : themesInListOrder(window)) {
         applyTheme(window, theme);
         window.activateWindow();
         // The language list: short, with pictures, and it leaves the rest of the tab in view.
-        window.cmbxIdioma->setFocus();
-        window.cmbxIdioma->showPopup();
+        list(window, "cmbxIdioma")->setFocus();
+        list(window, "cmbxIdioma")->showPopup();
         settleOnScreen();
-        QRect area = window.frameGeometry().united(window.cmbxIdioma->view()->window()->frameGeometry());
+        QRect area =
+            window.frameGeometry().united(list(window, "cmbxIdioma")->view()->window()->frameGeometry());
         if (!save(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
                   out.filePath(fileNameOf(theme) + QStringLiteral("-settings.png"))))
             return false;
-        window.cmbxIdioma->hidePopup();
+        list(window, "cmbxIdioma")->hidePopup();
 
         std::unique_ptr<QMessageBox> box(makeMessageBox(
             &window, QMessageBox::Warning, trajetix::messageKindTitle(trajetix::MessageKind::Warning),
@@ -238,9 +336,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
-    QString themesFolder, reviewFolder;
+    QString themesFolder, reviewFolder, sizesFolder;
     for (const auto &[option, target] : {std::pair{QStringLiteral("--themes"), &themesFolder},
-                                         std::pair{QStringLiteral("--review"), &reviewFolder}}) {
+                                         std::pair{QStringLiteral("--review"), &reviewFolder},
+                                         std::pair{QStringLiteral("--sizes"), &sizesFolder}}) {
         const qsizetype at = arguments.indexOf(option);
         if (at >= 0 && at + 1 < arguments.size()) {
             *target = arguments.at(at + 1);
@@ -248,13 +347,14 @@ int main(int argc, char **argv)
         }
     }
     if (arguments.size() != 1 || arguments.first().startsWith(u'-')) {
-        std::fprintf(stderr,
-                     "usage: trajetix-screenshots <folder> [--themes <folder>] [--review <folder>]\n");
+        std::fprintf(stderr, "usage: trajetix-screenshots <folder> [--themes <folder>] [--review <folder>] "
+                             "[--sizes <folder>]\n");
         return 2;
     }
     const QDir out(arguments.first());
     if (!makeFolder(out.path()) || (!themesFolder.isEmpty() && !makeFolder(themesFolder)) ||
-        (!reviewFolder.isEmpty() && !makeFolder(reviewFolder)))
+        (!reviewFolder.isEmpty() && !makeFolder(reviewFolder)) ||
+        (!sizesFolder.isEmpty() && !makeFolder(sizesFolder)))
         return 1;
 
     // The address file under the same name every time, so that pictures taken again differ
@@ -297,27 +397,28 @@ int main(int argc, char **argv)
 
     TfrmPrincipal window(options);
     window.show();
-    window.edtChaveAPIGoogle->setText(QStringLiteral("AIzaSyExampleExampleExample0000000000"));
+    control<QLineEdit>(window, "edtChaveAPIGoogle")
+        ->setText(QStringLiteral("AIzaSyExampleExampleExample0000000000"));
 
-    const struct {
-        int language;
-        const char *tag;
-    } languages[] = {{trajetix::Portuguese, "pt"}, {trajetix::Chinese, "zh"}};
-    const char *const tabs[] = {"routes", "settings", "about"};
-
-    for (const auto &language : languages) {
-        window.Traduzir(language.language);
-        window.btbtnArquivoEnderecos->click();
-        window.btbtnDiretorioDestino->click();
+    for (const Language &language : {allLanguages[0], allLanguages[6]}) {
+        window.Traduzir(language.index);
+        click(window, "btbtnArquivoEnderecos");
+        click(window, "btbtnDiretorioDestino");
         for (int tab = 0; tab < 3; ++tab) {
-            window.pgcPrincipal->setCurrentIndex(tab);
+            tabControl(window)->setCurrentIndex(tab);
             settle();
             const QString name = out.filePath(
-                QStringLiteral("%1-%2.png").arg(QLatin1String(tabs[tab]), QLatin1String(language.tag)));
+                QStringLiteral("%1-%2.png").arg(QLatin1String(tabNames[tab]), QLatin1String(language.tag)));
             if (!save(window.grab().toImage(), name))
                 return 1;
         }
     }
+    if (!saveTabs(window, out, allLanguages[3], Size::Minimum) ||
+        !saveTabs(window, out, allLanguages[4], Size::Minimum) ||
+        !saveTabs(window, out, allLanguages[0], Size::Maximised))
+        return 1;
+    if (!sizesFolder.isEmpty() && !saveSizes(window, QDir(sizesFolder)))
+        return 1;
     if (!themesFolder.isEmpty() && !saveGallery(window, QDir(themesFolder)))
         return 1;
     if (!reviewFolder.isEmpty() && !saveReview(window, QDir(reviewFolder)))
@@ -326,11 +427,11 @@ int main(int argc, char **argv)
     // Last, since it changes the service and the mode: the settings tab with the Routes
     // API and walking chosen, where the beta notice shows.
     window.Traduzir(trajetix::Portuguese);
-    window.cmbxServico->setCurrentIndex(int(trajetix::ServiceChoice::Routes));
-    emit window.cmbxServico->activated(window.cmbxServico->currentIndex());
-    window.cmbxModo->setCurrentIndex(1);
-    emit window.cmbxModo->activated(1);
-    window.pgcPrincipal->setCurrentWidget(window.tbshtConfiguracao);
+    list(window, "cmbxServico")->setCurrentIndex(int(trajetix::ServiceChoice::Routes));
+    emit list(window, "cmbxServico")->activated(list(window, "cmbxServico")->currentIndex());
+    list(window, "cmbxModo")->setCurrentIndex(1);
+    emit list(window, "cmbxModo")->activated(1);
+    tabControl(window)->setCurrentWidget(control(window, "tbshtConfiguracao"));
     settle();
     return save(window.grab().toImage(), out.filePath(QStringLiteral("settings-routes-pt.png"))) ? 0 : 1;
 }

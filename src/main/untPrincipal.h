@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -11,23 +12,19 @@
 #include "main/WindowEffects.h"
 #include "services/ServiceChoice.h"
 
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTabWidget;
-class LinkLabel;
-class SvgPicture;
-class UserSelection;
-class WindowRunProgress;
-
 namespace trajetix {
 class MessageSink;
 class RouteService;
+class ThemeSwitch;
 } // namespace trajetix
+
+namespace trajetix::gui {
+
+namespace Ui {
+class TfrmPrincipal;
+}
+class UserSelection;
+class WindowRunProgress;
 
 // How a main window is built: its effects (null members: the real ones), where its
 // web clients send the requests, and its settings file (empty: the program's own).
@@ -39,8 +36,9 @@ struct WindowOptions {
     QString settingsFile;
 };
 
-// The main window: three tabs (routes, settings, about), the handlers of their
-// controls, and the window-level state the handlers share.
+// The main window: three tabs (routes, settings, about) laid out in untPrincipal.ui, the
+// handlers of their controls, and the window-level state the handlers share. The controls
+// are found by their object names.
 class TfrmPrincipal : public QWidget {
     Q_OBJECT
   public:
@@ -63,6 +61,10 @@ class TfrmPrincipal : public QWidget {
     QString dialogFileName() const { return m_dialogFileName; }
     bool isRunning() const { return m_running; }
 
+    // The window's size when first shown: the designed client area, or the smallest size
+    // at which nothing is cut off when that is larger.
+    static QSize designedSize() { return QSize(723, 449); }
+
     // The maker's addresses, kept here once.
     static QString makerEmail();
     static QString makerSite();
@@ -70,68 +72,17 @@ class TfrmPrincipal : public QWidget {
     static QString keyHelpPage();
     static QString routesKeyHelpPage();
 
-    // Controls, named as designed.
-    QTabWidget *pgcPrincipal;
-
-    QWidget *tbshtRoteamento;
-    QGroupBox *grpbxEnderecos;
-    QPushButton *btbtnArquivoEnderecos;
-    QLineEdit *edtArquivoEnderecos;
-    QGroupBox *grpbxEnderecosDestino;
-    QPushButton *btbtnDiretorioDestino;
-    QLineEdit *edtDiretorioDestino;
-    QLabel *lblTotalLinhas;
-    QPushButton *btbtnProcessar;
-    QLabel *lblEnderecoAtual;
-    QProgressBar *prgBarAtual;
-    QLabel *lblProgressogeral;
-    QProgressBar *prgBarGeral;
-
-    QWidget *tbshtConfiguracao;
-    QLabel *lblChaveApiGoogle;
-    QLineEdit *edtChaveAPIGoogle;
-    LinkLabel *lblKeyApi;
-    QLabel *lblParametroModoDeslocamento;
-    QComboBox *cmbxModo;
-    QLabel *lblAvisoBeta; // beside cmbxModo: Routes with walking or bicycling is beta
-    QLabel *lblIdiomaAplicativo;
-    QComboBox *cmbxIdioma;
-    QLabel *lblAparenciaAplicativo;
-    QComboBox *cmbxAparencia;
-    QLabel *lblServicoRotas;
-    QComboBox *cmbxServico; // 0 Distance Matrix, 1 Routes API
-
-    QWidget *tbshtSobre;
-    SvgPicture *Image1;
-    SvgPicture *icoBandeira;
-    QLabel *Label3;
-    QLabel *lblDescricaoAplicativo;
-    QLabel *lblVersao;
-    QLabel *lblVersaoWindows;
-    QFrame *Panel1;
-    LinkLabel *lblLeiame;
-    QLabel *lblContato;
-    QLabel *Label9;
-    LinkLabel *lblEmail;
-    QLabel *Label10;
-    LinkLabel *lblURLSite;
-    QLabel *lblColaboracao;
-    LinkLabel *lblLnkColaboracao;
-
   protected:
     void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
   private:
-    void buildRoutesTab();
-    void buildSettingsTab();
-    void buildAboutTab();
-    void setTabOrder();
+    void setUpControls();
     void connectHandlers();
     void updateAccessibleNames();
     void applyDesignColours();
     QColor pageColour() const;
+    int currentLanguage() const;
 
     // Handlers of the window's events.
     void FormCreate();
@@ -139,6 +90,7 @@ class TfrmPrincipal : public QWidget {
     void btbtnArquivoEnderecosClick();
     void btbtnDiretorioDestinoClick();
     void btbtnProcessarClick();
+    void btbtnPararClick();
     void cmbxModoChange();
     void cmbxIdiomaChange();
     void cmbxAparenciaChange();
@@ -164,6 +116,14 @@ class TfrmPrincipal : public QWidget {
     trajetix::RouteService &chosenService();
     // Shows the folder chooser; true and folder set when a folder was chosen.
     bool BrowseForFolder(QString &folder, const QString &title);
+    // The result file's full name in folder for the confirmed address file, with the
+    // current language's marker and the travel mode as the list shows it.
+    QString composedDestination(const QString &folder) const;
+
+    // The run in progress ends after the line in work.
+    void requestStop();
+    // A stop signal came during a run: stop without a box, then end the program.
+    void stopForSignal(int signal);
 
     // Runs a handler; an error escaping it is shown in the "Trajetix" box and the
     // program goes on. Returns false when an error escaped.
@@ -171,17 +131,22 @@ class TfrmPrincipal : public QWidget {
     void showEscapedError(const QString &message);
     bool nativeDialogs() const;
 
+    std::unique_ptr<Ui::TfrmPrincipal> ui;
+
     trajetix::MessageSink *m_messages;
     AddressFileDialog *m_fileDialog;
     FolderChooser *m_folderChooser;
     EscapedErrorBox *m_errorBox;
     LinkOpener *m_linkOpener;
+    QuestionBox *m_question;
+    trajetix::ThemeSwitch *m_themes;
     // The real effects, made for the members the options left null.
     std::unique_ptr<trajetix::MessageSink> m_ownMessages;
     std::unique_ptr<AddressFileDialog> m_ownFileDialog;
     std::unique_ptr<FolderChooser> m_ownFolderChooser;
     std::unique_ptr<EscapedErrorBox> m_ownErrorBox;
     std::unique_ptr<LinkOpener> m_ownLinkOpener;
+    std::unique_ptr<QuestionBox> m_ownQuestion;
 
     // The web client lives as long as the window: one connection and one held answer
     // for every line of every run.
@@ -199,8 +164,15 @@ class TfrmPrincipal : public QWidget {
     trajetix::MessageSlots m_slots; // empty until the first language is applied
     QString m_dialogInitialFolder = QStringLiteral("/");
     QString m_dialogFileName;
-    bool m_running = false;
     QString m_settingsFile;
+
+    // The run in progress: read by the run between lines.
+    bool m_running = false;
+    std::atomic_bool m_stopRequested{false};
+    bool m_closeAfterRun = false; // the close question was answered Yes
+    int m_endSignal = 0;          // the signal that is to end the program after the run
 };
 
 extern TfrmPrincipal *frmPrincipal;
+
+} // namespace trajetix::gui

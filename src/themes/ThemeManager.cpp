@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include "i18n/Messages.h"
+#include "themes/Contrast.h"
 
 namespace trajetix {
 
@@ -38,7 +39,9 @@ ThemeManager &ThemeManager::instance()
 }
 
 ThemeManager::ThemeManager()
-    : m_systemStyleName(QApplication::style()->name()), m_systemPalette(everyRoleSet(QApplication::palette()))
+    : m_systemStyleName(QApplication::style()->name()),
+      m_systemPalette(everyRoleSet(QApplication::palette())),
+      m_systemPopupPalette(everyRoleSet(QApplication::palette("QMenu")))
 {
 }
 
@@ -78,14 +81,15 @@ bool ThemeManager::apply(const QString &name, bool reportError)
         return true;
 
     if (theme)
-        restyle(theme->styleName, theme->palette, theme->styleSheet);
+        restyle(theme->styleName, theme->palette, popupPalette(theme->palette), theme->styleSheet);
     else
-        restyle(m_systemStyleName, m_systemPalette, QString());
+        restyle(m_systemStyleName, m_systemPalette, m_systemPopupPalette, QString());
     m_active = theme;
     return true;
 }
 
-void ThemeManager::restyle(const QString &styleName, const QPalette &palette, const QString &styleSheet)
+void ThemeManager::restyle(const QString &styleName, const QPalette &palette, const QPalette &popupPalette,
+                           const QString &styleSheet)
 {
     // The old sheet goes first: while one is set the application style is a wrapper around
     // the real one, and replacing the style underneath it would leave the wrapper stale.
@@ -96,6 +100,9 @@ void ThemeManager::restyle(const QString &styleName, const QPalette &palette, co
     QApplication::setStyle(style);
     // After the style, which would otherwise put its own standard palette in place.
     QApplication::setPalette(palette);
+    // A drop-down list takes its pop-up's palette from the menus' when it gets the palette
+    // change below.
+    QApplication::setPalette(popupPalette, "QMenu");
     // Before the event loop runs, Qt hands a new application palette to existing widgets
     // only once events are processed; a window that is not shown yet must have it now.
     QEvent paletteChange(QEvent::ApplicationPaletteChange);

@@ -11,6 +11,9 @@
 #include "settings/PermissionScope.h"
 #include "themes/ThemeManager.h"
 
+using trajetix::gui::TfrmPrincipal;
+using trajetix::gui::WindowOptions;
+
 using namespace trajetix;
 
 namespace {

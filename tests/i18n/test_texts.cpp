@@ -51,6 +51,17 @@ void TestTexts::everyLanguageIsComplete()
     }
     // The routes tab and the process button always say the same.
     QCOMPARE(processButton, routesTab);
+
+    // The window's later texts: none missing, each with its placeholders.
+    const WindowTexts &w = windowTexts(language);
+    for (const QString &text : {w.stopButton, w.stoppedMessage, w.closeQuestion, w.yes, w.no})
+        QVERIFY(!text.trimmed().isEmpty());
+    QVERIFY(w.yes != w.no);
+    for (const QString &placeholder : {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"),
+                                       QStringLiteral("%4")})
+        QVERIFY2(w.counts.contains(placeholder), qPrintable(w.counts));
+    for (const QString &text : {w.resultFile, w.serviceReason, w.noAnswer})
+        QVERIFY2(text.contains(QStringLiteral("%1")) && !text.contains(QStringLiteral("%2")), qPrintable(text));
 }
 
 void TestTexts::textsKeepTheirBlanks_data()

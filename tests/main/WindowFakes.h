@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <stdexcept>
 
 #include "i18n/Messages.h"
@@ -21,7 +22,7 @@ class FakeMessages : public trajetix::MessageSink {
 };
 
 // Answers each showing with the next queued answer (cancel when none is left).
-class FakeFileDialog : public AddressFileDialog {
+class FakeFileDialog : public trajetix::gui::AddressFileDialog {
   public:
     struct Answer {
         Outcome outcome;
@@ -47,7 +48,7 @@ class FakeFileDialog : public AddressFileDialog {
 };
 
 // Answers with the next queued folder; an empty one stands for a cancel.
-class FakeFolderChooser : public FolderChooser {
+class FakeFolderChooser : public trajetix::gui::FolderChooser {
   public:
     QString choose(QWidget *, const QString &title, bool) override
     {
@@ -58,13 +59,13 @@ class FakeFolderChooser : public FolderChooser {
     QStringList titles;
 };
 
-class FakeErrorBox : public EscapedErrorBox {
+class FakeErrorBox : public trajetix::gui::EscapedErrorBox {
   public:
     void showEscapedError(QWidget *, const QString &text) override { texts.append(text); }
     QStringList texts;
 };
 
-class FakeLinkOpener : public LinkOpener {
+class FakeLinkOpener : public trajetix::gui::LinkOpener {
   public:
     void open(const QUrl &target) override
     {
@@ -74,6 +75,21 @@ class FakeLinkOpener : public LinkOpener {
     }
     QList<QUrl> opened;
     QString throwMessage; // when set, opening throws with it
+};
+
+// Answers every question with answer (No unless set), and records what was asked.
+class FakeQuestion : public trajetix::gui::QuestionBox {
+  public:
+    bool ask(QWidget *, const Question &question) override
+    {
+        asked.append(question);
+        if (onAsk)
+            onAsk();
+        return answer;
+    }
+    bool answer = false;
+    QList<Question> asked;
+    std::function<void()> onAsk; // runs while the question is open
 };
 
 // Records the theme manager's "not found" reports instead of showing a box.
@@ -90,15 +106,17 @@ struct Fakes {
     FakeFolderChooser folderChooser;
     FakeErrorBox errorBox;
     FakeLinkOpener linkOpener;
+    FakeQuestion question;
 
-    WindowOptions options()
+    trajetix::gui::WindowOptions options()
     {
-        WindowOptions o;
+        trajetix::gui::WindowOptions o;
         o.effects.messages = &messages;
         o.effects.fileDialog = &fileDialog;
         o.effects.folderChooser = &folderChooser;
         o.effects.errorBox = &errorBox;
         o.effects.linkOpener = &linkOpener;
+        o.effects.question = &question;
         return o;
     }
 };

@@ -12,11 +12,13 @@
 
 #include <memory>
 
+#include "WindowControls.h"
 #include "WindowFakes.h"
 #include "i18n/Texts.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;
+using namespace trajetix::gui;
 
 namespace {
 
@@ -51,6 +53,7 @@ class TestAccessibility : public QObject {
     std::unique_ptr<Fakes> fakes;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TfrmPrincipal> window;
+    std::unique_ptr<WindowControls> ui;
 };
 
 void TestAccessibility::init()
@@ -61,12 +64,15 @@ void TestAccessibility::init()
     WindowOptions options = fakes->options();
     options.settingsFile = dir->filePath(QStringLiteral("config.ini"));
     window = std::make_unique<TfrmPrincipal>(options);
+    ui = std::make_unique<WindowControls>(*window);
+    QCOMPARE(ui->missing, QStringList());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
 void TestAccessibility::cleanup()
 {
+    ui.reset();
     window.reset();
     fakes.reset();
     dir.reset();
@@ -86,6 +92,7 @@ void TestAccessibility::controlsAreNamedByTheirCaptions_data()
     QTest::newRow("destination button") << "btbtnDiretorioDestino" << button << "btbtnDiretorioDestino";
     QTest::newRow("destination edit") << "edtDiretorioDestino" << edit << "grpbxEnderecosDestino";
     QTest::newRow("process button") << "btbtnProcessar" << button << "btbtnProcessar";
+    QTest::newRow("stop button") << "btbtnParar" << button << "btbtnParar";
     QTest::newRow("line bar") << "prgBarAtual" << bar << "lblEnderecoAtual";
     QTest::newRow("overall bar") << "prgBarGeral" << bar << "lblProgressogeral";
     QTest::newRow("key edit") << "edtChaveAPIGoogle" << edit << "lblChaveApiGoogle";
@@ -161,7 +168,7 @@ void TestAccessibility::listsAreLabelledByTheirHeadings()
 
 void TestAccessibility::tabsAreNamedByTheirCaptions()
 {
-    QAccessibleInterface *tabBar = QAccessible::queryAccessibleInterface(window->pgcPrincipal->tabBar());
+    QAccessibleInterface *tabBar = QAccessible::queryAccessibleInterface(ui->pgcPrincipal->tabBar());
     QVERIFY(tabBar);
     for (int language : {int(Portuguese), int(French)}) {
         window->Traduzir(language);
@@ -172,8 +179,8 @@ void TestAccessibility::tabsAreNamedByTheirCaptions()
                 names << tab->text(QAccessible::Name);
         }
         QStringList captions;
-        for (int i = 0; i < window->pgcPrincipal->count(); ++i)
-            captions << window->pgcPrincipal->tabText(i);
+        for (int i = 0; i < ui->pgcPrincipal->count(); ++i)
+            captions << ui->pgcPrincipal->tabText(i);
         QCOMPARE(names.size(), 3);
         QCOMPARE(names, captions);
     }

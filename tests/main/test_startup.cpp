@@ -2,22 +2,24 @@
 // made for each case, and the theme list.
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <cmath>
 #include <memory>
 
+#include "WindowControls.h"
 #include "WindowFakes.h"
 #include "i18n/Texts.h"
-#include "main/Widgets.h"
 #include "main/untPrincipal.h"
+#include "themes/Contrast.h"
 #include "themes/ThemeManager.h"
 
 using namespace trajetix;
+using namespace trajetix::gui;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -64,24 +66,6 @@ const QStringList designedThemeOrder = {u"Amakrits"_s,
                                         u"Windows10 Purple"_s,
                                         u"Windows10 SlateGray"_s};
 
-double luminance(const QColor &c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-void userPicks(QComboBox *list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
 } // namespace
 
 class TestStartup : public QObject {
@@ -111,6 +95,7 @@ class TestStartup : public QObject {
 
     void themeListOrderAndSelection();
     void userPicksATheme();
+    void systemLookGivesBackTheStartUpLook();
     void colouredTextReadsInEveryTheme_data();
     void colouredTextReadsInEveryTheme();
 
@@ -173,12 +158,13 @@ QByteArray TestStartup::settingsBytes() const
 void TestStartup::firstStartWithoutFile()
 {
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     QVERIFY(fakes->errorBox.texts.isEmpty());
     QVERIFY(themeErrors.reports.isEmpty());
-    QVERIFY(window->edtChaveAPIGoogle->text().isEmpty());
-    QCOMPARE(window->cmbxModo->currentText(), QStringLiteral("Dirigindo"));
-    QCOMPARE(window->cmbxIdioma->currentText(), QStringLiteral("Português"));
-    QCOMPARE(window->cmbxAparencia->currentText(), QStringLiteral("Windows"));
+    QVERIFY(ui.edtChaveAPIGoogle->text().isEmpty());
+    QCOMPARE(ui.cmbxModo->currentText(), QStringLiteral("Dirigindo"));
+    QCOMPARE(ui.cmbxIdioma->currentText(), QStringLiteral("Português"));
+    QCOMPARE(ui.cmbxAparencia->currentText(), QStringLiteral("Windows"));
     QCOMPARE(ThemeManager::instance().activeName(), QStringLiteral("Windows"));
     QVERIFY(!ThemeManager::instance().carriedThemeActive());
     QCOMPARE(window->dialogInitialFolder(), QStringLiteral("/"));
@@ -191,14 +177,15 @@ void TestStartup::savedValuesComeBack()
     writeSettings("[dados]\r\nCaminhoEnderecos=/home/ana/rotas\r\nmododeslocamento= 1 \r\n"
                   "chaveapigoogle=\"  key with blanks  \"\r\nidioma=3\r\naparencia=Windows\r\n");
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     QVERIFY(fakes->errorBox.texts.isEmpty());
     QCOMPARE(window->dialogInitialFolder(), QStringLiteral("/home/ana/rotas"));
-    QCOMPARE(window->edtChaveAPIGoogle->text(), QStringLiteral("  key with blanks  "));
-    QCOMPARE(window->cmbxModo->currentIndex(), 1);
-    QCOMPARE(window->cmbxModo->currentText(), QStringLiteral("Gehen"));
-    QCOMPARE(window->cmbxIdioma->currentIndex(), int(German));
-    QCOMPARE(window->cmbxIdioma->currentText(), QStringLiteral("Deutsch"));
-    QCOMPARE(window->pgcPrincipal->tabText(0), QStringLiteral("Prozesswege"));
+    QCOMPARE(ui.edtChaveAPIGoogle->text(), QStringLiteral("  key with blanks  "));
+    QCOMPARE(ui.cmbxModo->currentIndex(), 1);
+    QCOMPARE(ui.cmbxModo->currentText(), QStringLiteral("Gehen"));
+    QCOMPARE(ui.cmbxIdioma->currentIndex(), int(German));
+    QCOMPARE(ui.cmbxIdioma->currentText(), QStringLiteral("Deutsch"));
+    QCOMPARE(ui.pgcPrincipal->tabText(0), QStringLiteral("Prozesswege"));
     QCOMPARE(window->messageSlots().msgdlgbtnProcessarSucesso,
              QStringLiteral("Verarbeitung ERFOLGREICH abgeschlossen."));
 }
@@ -225,22 +212,23 @@ void TestStartup::integerErrorStopsTheSequence()
     QFETCH(int, mode);
     writeSettings(content);
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
 
     QCOMPARE(fakes->errorBox.texts, QStringList{error});
     // The window is there all the same, with the later steps not done: the mode as far
     // as it was set, no language selected, the system look, the designed texts and
     // empty message slots.
-    QCOMPARE(window->cmbxModo->currentIndex(), mode);
-    QCOMPARE(window->cmbxModo->itemText(0), QStringLiteral("Dirigindo"));
-    QCOMPARE(window->cmbxIdioma->currentIndex(), -1);
+    QCOMPARE(ui.cmbxModo->currentIndex(), mode);
+    QCOMPARE(ui.cmbxModo->itemText(0), QStringLiteral("Dirigindo"));
+    QCOMPARE(ui.cmbxIdioma->currentIndex(), -1);
     QCOMPARE(ThemeManager::instance().activeName(), QStringLiteral("Windows"));
-    QCOMPARE(window->cmbxAparencia->currentText(), QStringLiteral("Windows"));
-    QCOMPARE(window->pgcPrincipal->tabText(0), QStringLiteral("Processar rotas"));
+    QCOMPARE(ui.cmbxAparencia->currentText(), QStringLiteral("Windows"));
+    QCOMPARE(ui.pgcPrincipal->tabText(0), QStringLiteral("Processar rotas"));
     QVERIFY(window->messageSlots().msgdlgbtnProcessar.isEmpty());
 
     // The user can still choose a language, and the next close writes a clean file.
-    userPicks(window->cmbxIdioma, English);
-    QCOMPARE(window->pgcPrincipal->tabText(0), QStringLiteral("Process routes"));
+    userPicks(ui.cmbxIdioma, English);
+    QCOMPARE(ui.pgcPrincipal->tabText(0), QStringLiteral("Process routes"));
     QVERIFY(window->close());
     const QByteArray written = settingsBytes();
     QVERIFY(
@@ -265,10 +253,11 @@ void TestStartup::modeValues()
     QFETCH(int, index);
     writeSettings("[DADOS]\r\nmododeslocamento=" + text + "\r\nidioma=1\r\n");
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     QVERIFY(fakes->errorBox.texts.isEmpty());
-    QCOMPARE(window->cmbxModo->currentIndex(), index);
+    QCOMPARE(ui.cmbxModo->currentIndex(), index);
     // The language step came after it and refilled the list in English.
-    QCOMPARE(window->cmbxModo->itemText(0), QStringLiteral("Driving"));
+    QCOMPARE(ui.cmbxModo->itemText(0), QStringLiteral("Driving"));
     QVERIFY(window->close());
     QVERIFY(settingsBytes().contains(
         QByteArray("\r\nmododeslocamento=" + QByteArray::number(qMax(0, index)) + "\r\n")));
@@ -278,10 +267,11 @@ void TestStartup::languageOutOfRangeIsPortuguese()
 {
     writeSettings("[DADOS]\r\nmododeslocamento=1\r\nidioma=9\r\n");
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     QVERIFY(fakes->errorBox.texts.isEmpty());
-    QCOMPARE(window->cmbxIdioma->currentIndex(), int(Portuguese));
-    QCOMPARE(window->cmbxIdioma->count(), LanguageCount);
-    QCOMPARE(window->cmbxModo->currentText(), QStringLiteral("Andando"));
+    QCOMPARE(ui.cmbxIdioma->currentIndex(), int(Portuguese));
+    QCOMPARE(ui.cmbxIdioma->count(), LanguageCount);
+    QCOMPARE(ui.cmbxModo->currentText(), QStringLiteral("Andando"));
     QCOMPARE(window->messageSlots().msglblTotalLinhas, messageSlots(Portuguese).msglblTotalLinhas);
     QVERIFY(window->close());
     QVERIFY(settingsBytes().contains("\r\nidioma=0\r\n"));
@@ -304,10 +294,11 @@ void TestStartup::themeByName()
     QFETCH(bool, carried);
     writeSettings("[DADOS]\r\nmododeslocamento=0\r\nidioma=0\r\naparencia=" + saved + "\r\n");
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     QVERIFY(themeErrors.reports.isEmpty());
     QCOMPARE(ThemeManager::instance().activeName(), active);
     QCOMPARE(ThemeManager::instance().carriedThemeActive(), carried);
-    QCOMPARE(window->cmbxAparencia->currentText(), active);
+    QCOMPARE(ui.cmbxAparencia->currentText(), active);
     // Closing without choosing a theme writes the name as the list shows it, and the
     // next start-up finds the same theme.
     QVERIFY(window->close());
@@ -315,20 +306,22 @@ void TestStartup::themeByName()
     window.reset();
     ThemeManager::instance().apply(ThemeManager::systemName(), false);
     auto again = start(settingsFile);
+    const WindowControls againUi(*again);
     QCOMPARE(ThemeManager::instance().activeName(), active);
-    QCOMPARE(again->cmbxAparencia->currentText(), active);
+    QCOMPARE(againUi.cmbxAparencia->currentText(), active);
 }
 
 void TestStartup::unknownThemeIsReportedAndStartUpGoesOn()
 {
     writeSettings("[DADOS]\r\nmododeslocamento=0\r\nidioma=1\r\naparencia=Marble\r\n");
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     QCOMPARE(themeErrors.reports, QStringList{QStringLiteral("Style 'Marble' not found")});
     QVERIFY(fakes->errorBox.texts.isEmpty());
     QCOMPARE(ThemeManager::instance().activeName(), QStringLiteral("Windows"));
-    QCOMPARE(window->cmbxAparencia->currentText(), QStringLiteral("Windows"));
+    QCOMPARE(ui.cmbxAparencia->currentText(), QStringLiteral("Windows"));
     // The language step still ran.
-    QCOMPARE(window->pgcPrincipal->tabText(1), QStringLiteral("Settings"));
+    QCOMPARE(ui.pgcPrincipal->tabText(1), QStringLiteral("Settings"));
 }
 
 // ---- Close ------------------------------------------------------------------
@@ -336,6 +329,7 @@ void TestStartup::unknownThemeIsReportedAndStartUpGoesOn()
 void TestStartup::closeWritesTheFiveKeysInOrder()
 {
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     window->show();
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
@@ -347,9 +341,10 @@ void TestStartup::closeWritesTheFiveKeysInOrder()
 
     // Every close writes all five again, with the values of the controls.
     auto second = start(settingsFile);
-    second->edtChaveAPIGoogle->setText(QStringLiteral(" chave "));
-    userPicks(second->cmbxModo, 2);
-    userPicks(second->cmbxIdioma, French);
+    const WindowControls secondUi(*second);
+    secondUi.edtChaveAPIGoogle->setText(QStringLiteral(" chave "));
+    userPicks(secondUi.cmbxModo, 2);
+    userPicks(secondUi.cmbxIdioma, French);
     QVERIFY(second->close());
     QCOMPARE(settingsBytes(), QByteArray("[DADOS]\r\ncaminhoenderecos=\r\nmododeslocamento=2\r\n"
                                          "chaveapigoogle= chave \r\nidioma=4\r\naparencia=Windows\r\n"));
@@ -375,9 +370,10 @@ void TestStartup::addressFolderWrittenAtClose()
     QFETCH(QByteArray, written);
     writeSettings("[DADOS]\r\ncaminhoenderecos=/from/last/run\r\nmododeslocamento=0\r\nidioma=0\r\n");
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     for (const QString &name : confirmed) {
         fakes->fileDialog.confirm({name});
-        QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
+        QTest::mouseClick(ui.btbtnArquivoEnderecos, Qt::LeftButton);
     }
     QVERIFY(window->close());
     QVERIFY2(settingsBytes().contains(QByteArray("\r\n" + written)), settingsBytes().constData());
@@ -387,8 +383,9 @@ void TestStartup::savedFolderStartsTheDialog()
 {
     writeSettings("[DADOS]\r\ncaminhoenderecos=/srv/rotas\r\nmododeslocamento=0\r\nidioma=0\r\n");
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     fakes->fileDialog.cancel();
-    QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
+    QTest::mouseClick(ui.btbtnArquivoEnderecos, Qt::LeftButton);
     QCOMPARE(fakes->fileDialog.requests.size(), 1);
     QCOMPARE(fakes->fileDialog.requests.at(0).initialFolder, QStringLiteral("/srv/rotas"));
 }
@@ -399,7 +396,8 @@ void TestStartup::otherLinesSurviveTheClose()
         "; my notes\r\n[OUTRA]\r\nx=1\r\n[DADOS]\r\nmododeslocamento=$1\r\nidioma=0\r\nextra=keep\r\n";
     writeSettings(before);
     auto window = start(settingsFile);
-    QCOMPARE(window->cmbxModo->currentIndex(), 1);
+    const WindowControls ui(*window);
+    QCOMPARE(ui.cmbxModo->currentIndex(), 1);
     QVERIFY(window->close());
     const QByteArray after = settingsBytes();
     QVERIFY(after.startsWith("; my notes\r\n[OUTRA]\r\nx=1\r\n[DADOS]\r\n"));
@@ -412,6 +410,7 @@ void TestStartup::failedWriteKeepsTheWindowOpen()
     // A settings file in a folder that does not exist cannot be written.
     const QString unwritable = dir->filePath(QStringLiteral("gone/config.ini"));
     auto window = start(unwritable);
+    const WindowControls ui(*window);
     QVERIFY(fakes->errorBox.texts.isEmpty());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -449,6 +448,7 @@ void TestStartup::closeRefusedDuringARun()
     options.effects.messages = &messages;
     options.settingsFile = settingsFile;
     auto window = std::make_unique<TfrmPrincipal>(options);
+    const WindowControls ui(*window);
     messages.window = window.get();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -458,9 +458,9 @@ void TestStartup::closeRefusedDuringARun()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("a;b\r\n");
     file.close();
-    QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
-    QVERIFY(window->btbtnProcessar->isEnabled());
-    window->btbtnProcessar->click();
+    QTest::mouseClick(ui.btbtnArquivoEnderecos, Qt::LeftButton);
+    QVERIFY(ui.btbtnProcessar->isEnabled());
+    ui.btbtnProcessar->click();
     QVERIFY(messages.running);
     QVERIFY(!messages.closed);
     QVERIFY(window->isVisible());
@@ -473,44 +473,95 @@ void TestStartup::closeRefusedDuringARun()
 void TestStartup::themeListOrderAndSelection()
 {
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     QStringList shown;
-    for (int i = 0; i < window->cmbxAparencia->count(); ++i)
-        shown.append(window->cmbxAparencia->itemText(i));
+    for (int i = 0; i < ui.cmbxAparencia->count(); ++i)
+        shown.append(ui.cmbxAparencia->itemText(i));
     QCOMPARE(shown, designedThemeOrder);
-    QCOMPARE(window->cmbxAparencia->currentText(), QStringLiteral("Windows"));
-    QVERIFY(!window->cmbxAparencia->isEditable());
+    QCOMPARE(ui.cmbxAparencia->currentText(), QStringLiteral("Windows"));
+    QVERIFY(!ui.cmbxAparencia->isEditable());
 }
 
 void TestStartup::userPicksATheme()
 {
     auto window = start(settingsFile);
-    window->pgcPrincipal->setCurrentWidget(window->tbshtConfiguracao);
-    window->edtChaveAPIGoogle->setText(QStringLiteral("typed"));
-    userPicks(window->cmbxAparencia, designedThemeOrder.indexOf(QStringLiteral("Obsidian")));
+    const WindowControls ui(*window);
+    ui.pgcPrincipal->setCurrentWidget(ui.tbshtConfiguracao);
+    ui.edtChaveAPIGoogle->setText(QStringLiteral("typed"));
+    userPicks(ui.cmbxAparencia, designedThemeOrder.indexOf(QStringLiteral("Obsidian")));
     QCOMPARE(ThemeManager::instance().activeName(), QStringLiteral("Obsidian"));
     // The window keeps what it holds.
-    QCOMPARE(window->edtChaveAPIGoogle->text(), QStringLiteral("typed"));
-    QCOMPARE(window->cmbxAparencia->currentText(), QStringLiteral("Obsidian"));
-    QCOMPARE(window->cmbxModo->currentIndex(), 0);
+    QCOMPARE(ui.edtChaveAPIGoogle->text(), QStringLiteral("typed"));
+    QCOMPARE(ui.cmbxAparencia->currentText(), QStringLiteral("Obsidian"));
+    QCOMPARE(ui.cmbxModo->currentIndex(), 0);
     QVERIFY(themeErrors.reports.isEmpty());
     // The coloured labels stay readable on the dark theme.
     QCoreApplication::processEvents();
     const QColor background = window->palette().color(QPalette::Window);
     QVERIFY(background.lightness() < 128);
-    for (QWidget *label :
-         {static_cast<QWidget *>(window->lblLeiame), static_cast<QWidget *>(window->lblTotalLinhas),
-          static_cast<QWidget *>(window->lblVersaoWindows)}) {
+    for (QWidget *label : {static_cast<QWidget *>(ui.lblLeiame), static_cast<QWidget *>(ui.lblTotalLinhas),
+                           static_cast<QWidget *>(ui.lblVersaoWindows)}) {
         const QColor text = label->palette().color(QPalette::WindowText);
-        QVERIFY2(contrast(text, background) >= 4.5, qPrintable(label->objectName()));
+        QVERIFY2(contrastRatio(text, background) >= 4.5, qPrintable(label->objectName()));
     }
 
-    userPicks(window->cmbxAparencia, designedThemeOrder.indexOf(QStringLiteral("Windows")));
+    userPicks(ui.cmbxAparencia, designedThemeOrder.indexOf(QStringLiteral("Windows")));
     QCOMPARE(ThemeManager::instance().activeName(), QStringLiteral("Windows"));
     QCoreApplication::processEvents();
-    QCOMPARE(window->lblLeiame->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QCOMPARE(window->lblTotalLinhas->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    QCOMPARE(ui.lblLeiame->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(ui.lblTotalLinhas->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     QVERIFY(window->close());
     QVERIFY(settingsBytes().endsWith("\r\naparencia=Windows\r\n"));
+}
+
+// Every control, and every list's pop-up, with its font and its colours.
+QStringList lookOf(const QWidget &window)
+{
+    QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    for (QComboBox *list : window.findChildren<QComboBox *>())
+        widgets << list->view();
+    QStringList look;
+    for (QWidget *widget : widgets) {
+        QString colours;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                if (role != QPalette::NoRole)
+                    colours +=
+                        widget->palette().color(group, QPalette::ColorRole(role)).name() + QLatin1Char(' ');
+            }
+        }
+        look << widget->objectName() + QLatin1Char(' ') + QLatin1String(widget->metaObject()->className()) +
+                    QStringLiteral(": ") + widget->font().toString() + QStringLiteral(" / ") + colours;
+    }
+    return look;
+}
+
+// A round trip through carried themes ends with the window exactly as it started: no
+// theme leaves a font or a colour of its own behind (a style sheet once left the lists and
+// edits in the application's larger font).
+void TestStartup::systemLookGivesBackTheStartUpLook()
+{
+    auto window = start(settingsFile);
+    const WindowControls ui(*window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    const QStringList startUp = lookOf(*window);
+    QCOMPARE(ui.cmbxModo->font().pointSize(), 8);
+    QCOMPARE(ui.cmbxModo->view()->font(), ui.cmbxModo->font());
+
+    for (const QString &theme : {QStringLiteral("Carbon"), QStringLiteral("Windows10 Blue")}) {
+        userPicks(ui.cmbxAparencia, designedThemeOrder.indexOf(theme));
+        QCoreApplication::processEvents();
+        QCOMPARE(ui.edtChaveAPIGoogle->font(), window->font());
+        QCOMPARE(ui.cmbxModo->font(), window->font());
+        userPicks(ui.cmbxAparencia, designedThemeOrder.indexOf(QStringLiteral("Windows")));
+        QCoreApplication::processEvents();
+        const QStringList after = lookOf(*window);
+        QCOMPARE(after.size(), startUp.size());
+        for (qsizetype i = 0; i < after.size(); ++i)
+            QCOMPARE(after.at(i), startUp.at(i));
+    }
 }
 
 void TestStartup::colouredTextReadsInEveryTheme_data()
@@ -526,16 +577,17 @@ void TestStartup::colouredTextReadsInEveryTheme()
 {
     QFETCH(QString, theme);
     auto window = start(settingsFile);
+    const WindowControls ui(*window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    userPicks(window->cmbxAparencia, designedThemeOrder.indexOf(theme));
+    userPicks(ui.cmbxAparencia, designedThemeOrder.indexOf(theme));
     QCOMPARE(ThemeManager::instance().activeName(), theme);
     QCoreApplication::processEvents();
 
     // A spot of the routes tab that no control covers: its bottom right corner.
-    QWidget *page = window->tbshtRoteamento;
-    const QPoint blank = page->mapTo(window->pgcPrincipal, page->rect().bottomRight() - QPoint(10, 10));
-    const QColor background = window->pgcPrincipal->grab().toImage().pixelColor(blank);
+    QWidget *page = ui.tbshtRoteamento;
+    const QPoint blank = page->mapTo(ui.pgcPrincipal, page->rect().bottomRight() - QPoint(10, 10));
+    const QColor background = ui.pgcPrincipal->grab().toImage().pixelColor(blank);
 
     struct Text {
         QWidget *widget;
@@ -544,26 +596,42 @@ void TestStartup::colouredTextReadsInEveryTheme()
     };
     auto labelColour = [](QWidget *label) { return label->palette().color(QPalette::WindowText); };
     const QList<Text> texts = {
-        {window->lblTotalLinhas, labelColour(window->lblTotalLinhas), 4.5},
-        {window->lblKeyApi, labelColour(window->lblKeyApi), 4.5},
-        {window->lblVersao, labelColour(window->lblVersao), 4.5},
-        {window->lblVersaoWindows, labelColour(window->lblVersaoWindows), 4.5},
-        {window->lblLeiame, labelColour(window->lblLeiame), 4.5},
-        {window->lblEmail, labelColour(window->lblEmail), 4.5},
-        {window->lblURLSite, labelColour(window->lblURLSite), 4.5},
-        {window->lblLnkColaboracao, labelColour(window->lblLnkColaboracao), 4.5},
-        {window->edtArquivoEnderecos,
-         window->edtArquivoEnderecos->palette().color(QPalette::Active, QPalette::Text), 4.5},
+        {ui.lblTotalLinhas, labelColour(ui.lblTotalLinhas), 4.5},
+        {ui.lblKeyApi, labelColour(ui.lblKeyApi), 4.5},
+        {ui.lblVersao, labelColour(ui.lblVersao), 4.5},
+        {ui.lblVersaoWindows, labelColour(ui.lblVersaoWindows), 4.5},
+        {ui.lblLeiame, labelColour(ui.lblLeiame), 4.5},
+        {ui.lblEmail, labelColour(ui.lblEmail), 4.5},
+        {ui.lblURLSite, labelColour(ui.lblURLSite), 4.5},
+        {ui.lblLnkColaboracao, labelColour(ui.lblLnkColaboracao), 4.5},
+        {ui.edtArquivoEnderecos, ui.edtArquivoEnderecos->palette().color(QPalette::Active, QPalette::Text),
+         4.5},
         // Disabled for good: dimmer, but the result file's name must still be made out.
-        {window->edtDiretorioDestino,
-         window->edtDiretorioDestino->palette().color(QPalette::Disabled, QPalette::Text), 2.5},
+        {ui.edtDiretorioDestino, ui.edtDiretorioDestino->palette().color(QPalette::Disabled, QPalette::Text),
+         2.5},
     };
     for (const Text &text : texts) {
-        const double ratio = contrast(text.colour, background);
+        const double ratio = contrastRatio(text.colour, background);
         QVERIFY2(ratio >= text.minimum,
                  qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
                                 .arg(text.widget->objectName(), text.colour.name(), background.name())
                                 .arg(ratio, 0, 'f', 2)));
+    }
+
+    // The flat edits as drawn: no box of their own, the page shows through them (a theme's
+    // sheet once gave them their white Base, with the page's light text on it).
+    ui.edtArquivoEnderecos->setText(QStringLiteral("/home/ana/enderecos.csv"));
+    ui.edtDiretorioDestino->setText(QStringLiteral("/home/ana/enderecos-Processado-Dirigindo.csv"));
+    QCoreApplication::processEvents();
+    const QImage drawn = ui.pgcPrincipal->grab().toImage();
+    for (QLineEdit *edit : {ui.edtArquivoEnderecos, ui.edtDiretorioDestino}) {
+        const QRect place(edit->mapTo(ui.pgcPrincipal, QPoint(0, 0)), edit->size());
+        for (const QPoint &spot :
+             {place.topLeft() + QPoint(1, 1), QPoint(place.right() - 4, place.center().y())}) {
+            const QColor behind = drawn.pixelColor(spot);
+            QVERIFY2(contrastRatio(behind, background) < 1.1,
+                     qPrintable(edit->objectName() + u": " + behind.name() + u" on " + background.name()));
+        }
     }
 }
 

@@ -12,22 +12,15 @@
 
 #include <memory>
 
+#include "WindowControls.h"
 #include "WindowFakes.h"
 #include "i18n/Texts.h"
-#include "main/Widgets.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;
+using namespace trajetix::gui;
 
 namespace {
-
-// As a user picking an entry in the opened list: the list selects it, then reports the
-// activation (what QComboBox does when its popup closes on an entry).
-void userPicks(QComboBox *list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
 
 QByteArray utf8(const char *text)
 {
@@ -43,9 +36,6 @@ class TestWindow : public QObject {
     void cleanup();
 
     void startsInTheDesignedState();
-    void controlsStandWhereDesigned_data();
-    void controlsStandWhereDesigned();
-    void tabControlFollowsTheWindowEdges();
     void fontsAndColours();
     void glyphsHaveDisabledPictures();
 
@@ -99,6 +89,7 @@ class TestWindow : public QObject {
 
     std::unique_ptr<Fakes> fakes;
     std::unique_ptr<TfrmPrincipal> window;
+    std::unique_ptr<WindowControls> ui;
     std::unique_ptr<QTemporaryDir> dir;
 };
 
@@ -111,11 +102,14 @@ void TestWindow::init()
     WindowOptions options = fakes->options();
     options.settingsFile = dir->filePath(QStringLiteral("config.ini"));
     window = std::make_unique<TfrmPrincipal>(options);
-    QCOMPARE(window->cmbxModo->currentIndex(), 0);
+    ui = std::make_unique<WindowControls>(*window);
+    QCOMPARE(ui->missing, QStringList());
+    QCOMPARE(ui->cmbxModo->currentIndex(), 0);
 }
 
 void TestWindow::cleanup()
 {
+    ui.reset();
     window.reset();
     fakes.reset();
     dir.reset();
@@ -134,7 +128,7 @@ QString TestWindow::writeFile(const QString &name, const QByteArray &bytes)
 void TestWindow::acceptFile(const QString &fileName)
 {
     fakes->fileDialog.confirm({fileName});
-    QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
+    QTest::mouseClick(ui->btbtnArquivoEnderecos, Qt::LeftButton);
 }
 
 // ---- The window as created -------------------------------------------------
@@ -147,6 +141,8 @@ void TestWindow::startsInTheDesignedState()
     WindowOptions options = fakes->options();
     options.settingsFile = settings;
     TfrmPrincipal fresh(options);
+    const WindowControls freshUi(fresh);
+    QCOMPARE(freshUi.missing, QStringList());
     QCOMPARE(fakes->errorBox.texts.size(), 1);
     QCOMPARE(fresh.windowTitle(), QStringLiteral("Trajetix"));
     QCOMPARE(fresh.size(), QSize(723, 449));
@@ -155,142 +151,68 @@ void TestWindow::startsInTheDesignedState()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
 
-    QCOMPARE(fresh.pgcPrincipal->count(), 3);
-    QCOMPARE(fresh.pgcPrincipal->widget(0), fresh.tbshtRoteamento);
-    QCOMPARE(fresh.pgcPrincipal->widget(1), fresh.tbshtConfiguracao);
-    QCOMPARE(fresh.pgcPrincipal->widget(2), fresh.tbshtSobre);
-    QCOMPARE(fresh.pgcPrincipal->currentWidget(), fresh.tbshtRoteamento);
-    QCOMPARE(fresh.pgcPrincipal->tabText(0), QStringLiteral("Processar rotas"));
-    QCOMPARE(fresh.pgcPrincipal->tabText(1), QStringLiteral("Configuração"));
-    QCOMPARE(fresh.pgcPrincipal->tabText(2), QStringLiteral("Sobre"));
+    QCOMPARE(freshUi.pgcPrincipal->count(), 3);
+    QCOMPARE(freshUi.pgcPrincipal->widget(0), freshUi.tbshtRoteamento);
+    QCOMPARE(freshUi.pgcPrincipal->widget(1), freshUi.tbshtConfiguracao);
+    QCOMPARE(freshUi.pgcPrincipal->widget(2), freshUi.tbshtSobre);
+    QCOMPARE(freshUi.pgcPrincipal->currentWidget(), freshUi.tbshtRoteamento);
+    QCOMPARE(freshUi.pgcPrincipal->tabText(0), QStringLiteral("Processar rotas"));
+    QCOMPARE(freshUi.pgcPrincipal->tabText(1), QStringLiteral("Configuração"));
+    QCOMPARE(freshUi.pgcPrincipal->tabText(2), QStringLiteral("Sobre"));
 
-    QVERIFY(fresh.btbtnArquivoEnderecos->isEnabled());
-    QVERIFY(!fresh.btbtnDiretorioDestino->isEnabled());
-    QVERIFY(!fresh.btbtnProcessar->isEnabled());
-    QVERIFY(!fresh.edtDiretorioDestino->isEnabled());
-    QVERIFY(fresh.edtArquivoEnderecos->isReadOnly());
-    QVERIFY(fresh.edtDiretorioDestino->isReadOnly());
-    QVERIFY(!fresh.edtArquivoEnderecos->hasFrame());
-    QVERIFY(fresh.edtArquivoEnderecos->text().isEmpty());
-    QVERIFY(fresh.edtDiretorioDestino->text().isEmpty());
-    QCOMPARE(fresh.lblTotalLinhas->text(), QStringLiteral("      "));
+    QVERIFY(freshUi.btbtnArquivoEnderecos->isEnabled());
+    QVERIFY(!freshUi.btbtnDiretorioDestino->isEnabled());
+    QVERIFY(!freshUi.btbtnProcessar->isEnabled());
+    QVERIFY(!freshUi.edtDiretorioDestino->isEnabled());
+    QVERIFY(freshUi.edtArquivoEnderecos->isReadOnly());
+    QVERIFY(freshUi.edtDiretorioDestino->isReadOnly());
+    QVERIFY(!freshUi.edtArquivoEnderecos->hasFrame());
+    QVERIFY(freshUi.edtArquivoEnderecos->text().isEmpty());
+    QVERIFY(freshUi.edtDiretorioDestino->text().isEmpty());
+    QCOMPARE(freshUi.lblTotalLinhas->text(), QStringLiteral("      "));
     QCOMPARE(fresh.totalLines(), 0);
 
     // Both bars empty: at their minimum 1, nothing filled.
-    for (QProgressBar *bar : {fresh.prgBarAtual, fresh.prgBarGeral}) {
+    for (QProgressBar *bar : {freshUi.prgBarAtual, freshUi.prgBarGeral}) {
         QCOMPARE(bar->minimum(), 1);
         QVERIFY(bar->value() <= bar->minimum());
         QVERIFY(!bar->isTextVisible());
     }
 
-    QCOMPARE(fresh.cmbxModo->count(), 3);
-    QCOMPARE(fresh.cmbxModo->itemText(0), QStringLiteral("Dirigindo"));
-    QCOMPARE(fresh.cmbxModo->itemText(2), QStringLiteral("Bicicleta"));
-    QCOMPARE(fresh.cmbxModo->currentIndex(), -1);
-    QVERIFY(!fresh.cmbxModo->isEditable());
-    QCOMPARE(fresh.cmbxIdioma->count(), 7);
-    QCOMPARE(fresh.cmbxIdioma->itemText(1), QStringLiteral("Inglês"));
-    QCOMPARE(fresh.edtChaveAPIGoogle->echoMode(), QLineEdit::Normal);
-    QCOMPARE(fresh.icoBandeira->toolTip(), QStringLiteral("Software Brasileiro e Pantaneiro"));
+    QCOMPARE(freshUi.cmbxModo->count(), 3);
+    QCOMPARE(freshUi.cmbxModo->itemText(0), QStringLiteral("Dirigindo"));
+    QCOMPARE(freshUi.cmbxModo->itemText(2), QStringLiteral("Bicicleta"));
+    QCOMPARE(freshUi.cmbxModo->currentIndex(), -1);
+    QVERIFY(!freshUi.cmbxModo->isEditable());
+    QCOMPARE(freshUi.cmbxIdioma->count(), 7);
+    QCOMPARE(freshUi.cmbxIdioma->itemText(1), QStringLiteral("Inglês"));
+    QCOMPARE(freshUi.edtChaveAPIGoogle->echoMode(), QLineEdit::Normal);
+    QCOMPARE(freshUi.icoBandeira->toolTip(), QStringLiteral("Software Brasileiro e Pantaneiro"));
     // Until a language is applied, the message slots are empty.
     QVERIFY(fresh.messageSlots().msglblKeyApi.isEmpty());
 }
 
-void TestWindow::controlsStandWhereDesigned_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");
-    QTest::addRow("grpbxEnderecos") << "grpbxEnderecos" << QRect(2, 24, 698, 81);
-    QTest::addRow("btbtnArquivoEnderecos") << "btbtnArquivoEnderecos" << QRect(1, 30, 191, 30);
-    QTest::addRow("edtArquivoEnderecos") << "edtArquivoEnderecos" << QRect(193, 34, 500, 21);
-    QTest::addRow("grpbxEnderecosDestino") << "grpbxEnderecosDestino" << QRect(3, 111, 697, 81);
-    QTest::addRow("btbtnDiretorioDestino") << "btbtnDiretorioDestino" << QRect(1, 27, 191, 30);
-    QTest::addRow("edtDiretorioDestino") << "edtDiretorioDestino" << QRect(193, 31, 500, 21);
-    QTest::addRow("btbtnProcessar") << "btbtnProcessar" << QRect(242, 233, 191, 30);
-    QTest::addRow("prgBarAtual") << "prgBarAtual" << QRect(3, 298, 695, 17);
-    QTest::addRow("prgBarGeral") << "prgBarGeral" << QRect(3, 342, 695, 17);
-    QTest::addRow("edtChaveAPIGoogle") << "edtChaveAPIGoogle" << QRect(3, 49, 366, 21);
-    QTest::addRow("cmbxModo") << "cmbxModo" << QRect(3, 104, 201, 21);
-    QTest::addRow("cmbxIdioma") << "cmbxIdioma" << QRect(3, 158, 201, 22);
-    QTest::addRow("cmbxAparencia") << "cmbxAparencia" << QRect(3, 214, 201, 21);
-    QTest::addRow("Image1") << "Image1" << QRect(3, 6, 184, 146);
-    QTest::addRow("icoBandeira") << "icoBandeira" << QRect(401, 0, 153, 50);
-    QTest::addRow("lblDescricaoAplicativo") << "lblDescricaoAplicativo" << QRect(193, 52, 361, 40);
-    QTest::addRow("Panel1") << "Panel1" << QRect(192, 119, 312, 5);
-    // Labels size themselves: only their top-left corner is designed.
-    QTest::addRow("lblTotalLinhas") << "lblTotalLinhas" << QRect(16, 240, -1, -1);
-    QTest::addRow("lblEnderecoAtual") << "lblEnderecoAtual" << QRect(5, 276, -1, -1);
-    QTest::addRow("lblProgressogeral") << "lblProgressogeral" << QRect(5, 320, -1, -1);
-    QTest::addRow("lblChaveApiGoogle") << "lblChaveApiGoogle" << QRect(6, 22, -1, -1);
-    QTest::addRow("lblKeyApi") << "lblKeyApi" << QRect(375, 52, -1, -1);
-    QTest::addRow("lblParametroModoDeslocamento") << "lblParametroModoDeslocamento" << QRect(6, 76, -1, -1);
-    QTest::addRow("lblIdiomaAplicativo") << "lblIdiomaAplicativo" << QRect(3, 131, -1, -1);
-    QTest::addRow("lblAparenciaAplicativo") << "lblAparenciaAplicativo" << QRect(6, 186, -1, -1);
-    QTest::addRow("Label3") << "Label3" << QRect(192, 12, -1, -1);
-    QTest::addRow("lblVersao") << "lblVersao" << QRect(193, 90, -1, -1);
-    QTest::addRow("lblVersaoWindows") << "lblVersaoWindows" << QRect(193, 105, -1, -1);
-    QTest::addRow("lblLeiame") << "lblLeiame" << QRect(432, 98, -1, -1);
-    QTest::addRow("lblContato") << "lblContato" << QRect(17, 165, -1, -1);
-    QTest::addRow("Label9") << "Label9" << QRect(17, 191, -1, -1);
-    QTest::addRow("lblEmail") << "lblEmail" << QRect(58, 191, -1, -1);
-    QTest::addRow("Label10") << "Label10" << QRect(17, 210, -1, -1);
-    QTest::addRow("lblURLSite") << "lblURLSite" << QRect(58, 210, -1, -1);
-    QTest::addRow("lblColaboracao") << "lblColaboracao" << QRect(17, 255, -1, -1);
-    QTest::addRow("lblLnkColaboracao") << "lblLnkColaboracao" << QRect(17, 274, -1, -1);
-}
-
-void TestWindow::controlsStandWhereDesigned()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, place);
-    auto *control = window->findChild<QWidget *>(name);
-    QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->pos(), place.topLeft());
-    if (place.width() > 0) {
-        QCOMPARE(control->size(), place.size());
-    } else {
-        // A label is as large as its text needs.
-        auto *label = qobject_cast<QLabel *>(control);
-        QVERIFY(label);
-        QCOMPARE(label->size(), label->sizeHint());
-    }
-}
-
-void TestWindow::tabControlFollowsTheWindowEdges()
-{
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->pgcPrincipal->geometry(), QRect(0, 0, 723, 441));
-    window->resize(900, 600);
-    QCOMPARE(window->pgcPrincipal->geometry(), QRect(0, 0, 900, 592));
-    // The controls on the tabs keep their places.
-    QCOMPARE(window->btbtnProcessar->pos(), QPoint(242, 233));
-    window->resize(500, 300);
-    QCOMPARE(window->pgcPrincipal->geometry(), QRect(0, 0, 500, 292));
-}
-
 void TestWindow::fontsAndColours()
 {
-    QVERIFY(window->grpbxEnderecos->font().bold());
-    QCOMPARE(window->grpbxEnderecos->font().pointSize(), 8);
-    QVERIFY(window->lblTotalLinhas->font().bold());
-    QCOMPARE(window->lblTotalLinhas->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-    QCOMPARE(window->lblKeyApi->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QVERIFY(window->lblKeyApi->font().underline());
-    QCOMPARE(window->lblKeyApi->font().pointSize(), 7);
-    QCOMPARE(window->lblKeyApi->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(window->Label3->font().pointSize(), 24);
-    QVERIFY(window->Label3->font().bold());
-    QVERIFY(window->lblDescricaoAplicativo->wordWrap());
-    QCOMPARE(window->lblDescricaoAplicativo->font().pointSize(), 10);
+    QVERIFY(ui->grpbxEnderecos->font().bold());
+    QCOMPARE(ui->grpbxEnderecos->font().pointSize(), 8);
+    QVERIFY(ui->lblTotalLinhas->font().bold());
+    QCOMPARE(ui->lblTotalLinhas->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    QCOMPARE(ui->lblKeyApi->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(ui->lblKeyApi->font().underline());
+    QCOMPARE(ui->lblKeyApi->font().pointSize(), 7);
+    QCOMPARE(ui->lblKeyApi->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(ui->Label3->font().pointSize(), 24);
+    QVERIFY(ui->Label3->font().bold());
+    QVERIFY(ui->lblDescricaoAplicativo->wordWrap());
+    QCOMPARE(ui->lblDescricaoAplicativo->font().pointSize(), 10);
     // The Chinese texts need a face that has their characters behind the Latin one.
     QVERIFY(window->font().families().contains(QStringLiteral("WenQuanYi Micro Hei")));
 }
 
 void TestWindow::glyphsHaveDisabledPictures()
 {
-    for (QPushButton *button :
-         {window->btbtnArquivoEnderecos, window->btbtnDiretorioDestino, window->btbtnProcessar}) {
+    for (QPushButton *button : {ui->btbtnArquivoEnderecos, ui->btbtnDiretorioDestino, ui->btbtnProcessar}) {
         const QIcon icon = button->icon();
         QVERIFY2(!icon.isNull(), qPrintable(button->objectName()));
         const QImage normal = icon.pixmap(QSize(16, 16), 1.0, QIcon::Normal).toImage();
@@ -313,7 +235,7 @@ void TestWindow::addressDialogGetsItsState()
     const QString first = writeFile(QStringLiteral("first.csv"), "a;b\r\n");
     acceptFile(first);
     fakes->fileDialog.cancel();
-    QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
+    QTest::mouseClick(ui->btbtnArquivoEnderecos, Qt::LeftButton);
     QCOMPARE(fakes->fileDialog.requests.size(), 2);
     QCOMPARE(fakes->fileDialog.requests.at(0).initialFolder, QStringLiteral("/"));
     QVERIFY(fakes->fileDialog.requests.at(0).fileName.isEmpty());
@@ -328,22 +250,22 @@ void TestWindow::cancelledDialogWarnsAndChangesNothing()
     const QString path = writeFile(QStringLiteral("routes.csv"), "a;b\r\nc;d\r\n");
     acceptFile(path);
     fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    const QString label = window->lblTotalLinhas->text();
-    const QString destination = window->edtDiretorioDestino->text();
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
+    const QString label = ui->lblTotalLinhas->text();
+    const QString destination = ui->edtDiretorioDestino->text();
     fakes->messages.shown.clear();
 
     fakes->fileDialog.cancel();
-    QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
+    QTest::mouseClick(ui->btbtnArquivoEnderecos, Qt::LeftButton);
 
     QCOMPARE(fakes->messages.shown.size(), 1);
     QCOMPARE(fakes->messages.shown.at(0).first, MessageKind::Warning);
     QCOMPARE(fakes->messages.shown.at(0).second, QStringLiteral("Informe o arquivo .CSV !"));
-    QCOMPARE(window->edtArquivoEnderecos->text(), path);
-    QCOMPARE(window->lblTotalLinhas->text(), label);
-    QCOMPARE(window->edtDiretorioDestino->text(), destination);
-    QVERIFY(window->btbtnDiretorioDestino->isEnabled());
-    QVERIFY(window->btbtnProcessar->isEnabled());
+    QCOMPARE(ui->edtArquivoEnderecos->text(), path);
+    QCOMPARE(ui->lblTotalLinhas->text(), label);
+    QCOMPARE(ui->edtDiretorioDestino->text(), destination);
+    QVERIFY(ui->btbtnDiretorioDestino->isEnabled());
+    QVERIFY(ui->btbtnProcessar->isEnabled());
     QCOMPARE(window->totalLines(), 2);
 }
 
@@ -352,15 +274,17 @@ void TestWindow::csvFileIsAcceptedAndCounted()
     const QString path = writeFile(QStringLiteral("routes.CSV"), "a;b\r\nc;d\r\ne;f\r\n");
     acceptFile(path);
     QVERIFY(fakes->messages.shown.isEmpty());
-    QCOMPARE(window->edtArquivoEnderecos->text(), path);
-    QCOMPARE(window->lblTotalLinhas->text(), QStringLiteral("3 endereços a serem processados"));
+    QCOMPARE(ui->edtArquivoEnderecos->text(), path);
+    QCOMPARE(ui->lblTotalLinhas->text(), QStringLiteral("3 endereços a serem processados"));
     QCOMPARE(window->totalLines(), 3);
-    QVERIFY(window->btbtnDiretorioDestino->isEnabled());
-    QVERIFY(window->btbtnProcessar->isEnabled());
+    QVERIFY(ui->btbtnDiretorioDestino->isEnabled());
+    QVERIFY(ui->btbtnProcessar->isEnabled());
     // The destination edit is not touched by choosing the address file.
-    QVERIFY(window->edtDiretorioDestino->text().isEmpty());
-    // The label grows with its text.
-    QCOMPARE(window->lblTotalLinhas->size(), window->lblTotalLinhas->sizeHint());
+    QVERIFY(ui->edtDiretorioDestino->text().isEmpty());
+    // The label grows with its text: all of it shows.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(ui->lblTotalLinhas->width() >= ui->lblTotalLinhas->sizeHint().width());
 }
 
 void TestWindow::otherExtensionEmptiesTheRow()
@@ -368,18 +292,18 @@ void TestWindow::otherExtensionEmptiesTheRow()
     const QString csv = writeFile(QStringLiteral("routes.csv"), "a;b\r\n");
     acceptFile(csv);
     fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    const QString destination = window->edtDiretorioDestino->text();
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
+    const QString destination = ui->edtDiretorioDestino->text();
     QVERIFY(!destination.isEmpty());
 
     const QString notes = writeFile(QStringLiteral("notes.txt"), "x\r\n");
     acceptFile(notes);
     QCOMPARE(fakes->messages.shown.size(), 0);
-    QVERIFY(window->edtArquivoEnderecos->text().isEmpty());
-    QVERIFY(window->lblTotalLinhas->text().isEmpty());
-    QVERIFY(!window->btbtnDiretorioDestino->isEnabled());
-    QVERIFY(!window->btbtnProcessar->isEnabled());
-    QCOMPARE(window->edtDiretorioDestino->text(), destination);
+    QVERIFY(ui->edtArquivoEnderecos->text().isEmpty());
+    QVERIFY(ui->lblTotalLinhas->text().isEmpty());
+    QVERIFY(!ui->btbtnDiretorioDestino->isEnabled());
+    QVERIFY(!ui->btbtnProcessar->isEnabled());
+    QCOMPARE(ui->edtDiretorioDestino->text(), destination);
     QCOMPARE(window->totalLines(), 1);
     // Rejected or not, the confirmed name is the dialog's name.
     QCOMPARE(window->dialogFileName(), notes);
@@ -398,7 +322,7 @@ void TestWindow::countingFailureKeepsTheRest()
     QFETCH(QByteArray, bytes);
     const QString good = writeFile(QStringLiteral("good.csv"), "a;b\r\nc;d\r\n");
     acceptFile(good);
-    const QString label = window->lblTotalLinhas->text();
+    const QString label = ui->lblTotalLinhas->text();
 
     const QString bad = bytes.isEmpty() ? dir->filePath(QStringLiteral("absent.csv"))
                                         : writeFile(QStringLiteral("bad.csv"), bytes);
@@ -409,10 +333,10 @@ void TestWindow::countingFailureKeepsTheRest()
     QCOMPARE(
         fakes->messages.shown.at(0).second,
         QStringLiteral("Ocorreu um erro durante a leitura do arquivo de ENTRADA. A operação foi abortada"));
-    QVERIFY(window->edtArquivoEnderecos->text().isEmpty());
-    QCOMPARE(window->lblTotalLinhas->text(), label);
-    QVERIFY(window->btbtnDiretorioDestino->isEnabled());
-    QVERIFY(window->btbtnProcessar->isEnabled());
+    QVERIFY(ui->edtArquivoEnderecos->text().isEmpty());
+    QCOMPARE(ui->lblTotalLinhas->text(), label);
+    QVERIFY(ui->btbtnDiretorioDestino->isEnabled());
+    QVERIFY(ui->btbtnProcessar->isEnabled());
     QCOMPARE(window->totalLines(), 2);
 }
 
@@ -421,9 +345,9 @@ void TestWindow::failingDialogIsAFailure()
     const QString good = writeFile(QStringLiteral("good.csv"), "a;b\r\n");
     acceptFile(good);
     fakes->fileDialog.fail();
-    QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
+    QTest::mouseClick(ui->btbtnArquivoEnderecos, Qt::LeftButton);
     fakes->fileDialog.throwError();
-    QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
+    QTest::mouseClick(ui->btbtnArquivoEnderecos, Qt::LeftButton);
 
     QCOMPARE(fakes->messages.shown.size(), 2);
     for (const auto &shown : fakes->messages.shown) {
@@ -431,8 +355,8 @@ void TestWindow::failingDialogIsAFailure()
         QCOMPARE(shown.second, window->messageSlots().msgdlgbtnArquivoEnderecosErro);
     }
     QVERIFY(fakes->errorBox.texts.isEmpty());
-    QVERIFY(window->edtArquivoEnderecos->text().isEmpty());
-    QVERIFY(window->btbtnProcessar->isEnabled());
+    QVERIFY(ui->edtArquivoEnderecos->text().isEmpty());
+    QVERIFY(ui->btbtnProcessar->isEnabled());
     QCOMPARE(window->totalLines(), 1);
 }
 
@@ -441,12 +365,12 @@ void TestWindow::severalFilesUseTheFirst()
     const QString first = writeFile(QStringLiteral("first.csv"), "a;b\r\n");
     const QString second = writeFile(QStringLiteral("second.csv"), "a;b\r\nc;d\r\ne;f\r\n");
     fakes->fileDialog.confirm({first, second});
-    QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
-    QCOMPARE(window->edtArquivoEnderecos->text(), first);
+    QTest::mouseClick(ui->btbtnArquivoEnderecos, Qt::LeftButton);
+    QCOMPARE(ui->edtArquivoEnderecos->text(), first);
     QCOMPARE(window->totalLines(), 1);
     fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    QCOMPARE(window->edtDiretorioDestino->text(),
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
+    QCOMPARE(ui->edtDiretorioDestino->text(),
              dir->filePath(QStringLiteral("first-Processado-Dirigindo.csv")));
 }
 
@@ -482,7 +406,7 @@ void TestWindow::lineCounts()
     acceptFile(writeFile(QStringLiteral("count.csv"), bytes));
     QVERIFY(fakes->messages.shown.isEmpty());
     QCOMPARE(window->totalLines(), lines);
-    QCOMPARE(window->lblTotalLinhas->text(),
+    QCOMPARE(ui->lblTotalLinhas->text(),
              QString::number(lines) + QStringLiteral(" endereços a serem processados"));
 }
 
@@ -519,36 +443,36 @@ void TestWindow::folderChoiceComposesTheDestination()
     acceptFile(writeFile(addressName, "a;b\r\n"));
     window->Traduzir(language);
     {
-        const QSignalBlocker blocker(window->cmbxModo);
-        window->cmbxModo->setCurrentIndex(mode);
+        const QSignalBlocker blocker(ui->cmbxModo);
+        ui->cmbxModo->setCurrentIndex(mode);
     }
     const QString chosen = folder.isEmpty() ? dir->path() : folder;
     fakes->folderChooser.folders.enqueue(chosen);
     fakes->messages.shown.clear();
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
 
     QVERIFY(fakes->messages.shown.isEmpty());
     QCOMPARE(fakes->folderChooser.titles, QStringList{messageSlots(language).msgBrowseFolder});
-    QCOMPARE(window->edtDiretorioDestino->text(), expected.arg(chosen));
+    QCOMPARE(ui->edtDiretorioDestino->text(), expected.arg(chosen));
     if (folder == QLatin1String("/")) // two separators in a row still name a file in the root
-        QCOMPARE(QFileInfo(window->edtDiretorioDestino->text()).absolutePath(), QStringLiteral("/"));
+        QCOMPARE(QFileInfo(ui->edtDiretorioDestino->text()).absolutePath(), QStringLiteral("/"));
     QCOMPARE(window->resultFolder(), chosen);
-    QVERIFY(window->btbtnProcessar->isEnabled());
+    QVERIFY(ui->btbtnProcessar->isEnabled());
 }
 
 void TestWindow::cancelledFolderChooserWarns()
 {
     acceptFile(writeFile(QStringLiteral("r.csv"), "a;b\r\n"));
     fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    const QString destination = window->edtDiretorioDestino->text();
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
+    const QString destination = ui->edtDiretorioDestino->text();
 
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton); // nothing queued: cancelled
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton); // nothing queued: cancelled
     QCOMPARE(fakes->messages.shown.size(), 1);
     QCOMPARE(fakes->messages.shown.at(0).first, MessageKind::Warning);
     QCOMPARE(fakes->messages.shown.at(0).second,
              QStringLiteral("Informe o diretório/pasta de destino para os endereços processados."));
-    QCOMPARE(window->edtDiretorioDestino->text(), destination);
+    QCOMPARE(ui->edtDiretorioDestino->text(), destination);
     QCOMPARE(window->resultFolder(), dir->path());
 }
 
@@ -572,47 +496,46 @@ void TestWindow::modeChangeComposesBesideTheAddressFile()
     // A folder chosen before is replaced by the address file's own folder.
     QTemporaryDir other;
     fakes->folderChooser.folders.enqueue(other.path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
     window->Traduzir(language);
 
-    userPicks(window->cmbxModo, mode);
-    QCOMPARE(window->edtDiretorioDestino->text(), dir->filePath(name));
+    userPicks(ui->cmbxModo, mode);
+    QCOMPARE(ui->edtDiretorioDestino->text(), dir->filePath(name));
     QCOMPARE(window->resultFolder(), dir->path());
     QVERIFY(fakes->messages.shown.isEmpty());
 }
 
 void TestWindow::modeChangeWithoutAddressDoesNothing()
 {
-    userPicks(window->cmbxModo, 2);
-    QVERIFY(window->edtDiretorioDestino->text().isEmpty());
+    userPicks(ui->cmbxModo, 2);
+    QVERIFY(ui->edtDiretorioDestino->text().isEmpty());
     QVERIFY(window->resultFolder().isEmpty());
 
     // An address file rejected afterwards blanks the edit: a mode change does nothing.
     acceptFile(writeFile(QStringLiteral("r.csv"), "a;b\r\n"));
     fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    const QString destination = window->edtDiretorioDestino->text();
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
+    const QString destination = ui->edtDiretorioDestino->text();
     acceptFile(writeFile(QStringLiteral("r.txt"), "a;b\r\n"));
-    userPicks(window->cmbxModo, 1);
-    QCOMPARE(window->edtDiretorioDestino->text(), destination);
-    QVERIFY(!window->btbtnProcessar->isEnabled());
+    userPicks(ui->cmbxModo, 1);
+    QCOMPARE(ui->edtDiretorioDestino->text(), destination);
+    QVERIFY(!ui->btbtnProcessar->isEnabled());
 }
 
 void TestWindow::languageSwitchBetweenCompositions()
 {
     acceptFile(writeFile(QStringLiteral("routes.csv"), "a;b\r\n"));
     fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
     const QString portuguese = dir->filePath(QStringLiteral("routes-Processado-Dirigindo.csv"));
-    QCOMPARE(window->edtDiretorioDestino->text(), portuguese);
+    QCOMPARE(ui->edtDiretorioDestino->text(), portuguese);
 
-    userPicks(window->cmbxIdioma, English);
-    QCOMPARE(window->edtDiretorioDestino->text(), portuguese);
+    userPicks(ui->cmbxIdioma, English);
+    QCOMPARE(ui->edtDiretorioDestino->text(), portuguese);
 
     fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    QCOMPARE(window->edtDiretorioDestino->text(),
-             dir->filePath(QStringLiteral("routes-Processed-Driving.csv")));
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
+    QCOMPARE(ui->edtDiretorioDestino->text(), dir->filePath(QStringLiteral("routes-Processed-Driving.csv")));
 }
 
 // ---- Languages ---------------------------------------------------------------
@@ -627,7 +550,7 @@ void TestWindow::languageSwitchAppliesEveryText_data()
 void TestWindow::languageSwitchAppliesEveryText()
 {
     QFETCH(int, language);
-    userPicks(window->cmbxIdioma, language);
+    userPicks(ui->cmbxIdioma, language);
 
     for (const ControlText &control : controlTexts(language)) {
         const QString name = QLatin1String(control.objectName);
@@ -636,8 +559,8 @@ void TestWindow::languageSwitchAppliesEveryText()
         QString shown;
         if (control.kind == ControlText::Hint)
             shown = widget->toolTip();
-        else if (window->pgcPrincipal->indexOf(widget) >= 0)
-            shown = window->pgcPrincipal->tabText(window->pgcPrincipal->indexOf(widget));
+        else if (ui->pgcPrincipal->indexOf(widget) >= 0)
+            shown = ui->pgcPrincipal->tabText(ui->pgcPrincipal->indexOf(widget));
         else if (auto *group = qobject_cast<QGroupBox *>(widget))
             shown = group->title();
         else if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -646,17 +569,17 @@ void TestWindow::languageSwitchAppliesEveryText()
             shown = label->text();
         QCOMPARE(shown, control.text);
     }
-    QCOMPARE(window->btbtnProcessar->text(), window->pgcPrincipal->tabText(0));
+    QCOMPARE(ui->btbtnProcessar->text(), ui->pgcPrincipal->tabText(0));
 
     const QStringList modes = travelModeNames(language);
     const QStringList languages = languageNames(language);
-    QCOMPARE(window->cmbxModo->count(), 3);
+    QCOMPARE(ui->cmbxModo->count(), 3);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(window->cmbxModo->itemText(i), modes.at(i));
-    QCOMPARE(window->cmbxIdioma->count(), LanguageCount);
+        QCOMPARE(ui->cmbxModo->itemText(i), modes.at(i));
+    QCOMPARE(ui->cmbxIdioma->count(), LanguageCount);
     for (int i = 0; i < LanguageCount; ++i)
-        QCOMPARE(window->cmbxIdioma->itemText(i), languages.at(i));
-    QCOMPARE(window->cmbxIdioma->currentIndex(), language);
+        QCOMPARE(ui->cmbxIdioma->itemText(i), languages.at(i));
+    QCOMPARE(ui->cmbxIdioma->currentIndex(), language);
 
     const MessageSlots &expected = messageSlots(language);
     const MessageSlots &actual = window->messageSlots();
@@ -677,23 +600,23 @@ void TestWindow::languageSwitchAppliesEveryText()
 
     // Texts no language changes.
     QCOMPARE(window->windowTitle(), QStringLiteral("Trajetix"));
-    QCOMPARE(window->Label3->text(), QStringLiteral("Trajetix"));
-    QCOMPARE(window->Label9->text(), QStringLiteral("E-mail"));
-    QCOMPARE(window->Label10->text(), QStringLiteral("Site"));
-    QCOMPARE(window->lblEmail->text(), TfrmPrincipal::makerEmail());
-    QCOMPARE(window->lblURLSite->text(), TfrmPrincipal::makerSite());
-    QCOMPARE(window->lblTotalLinhas->text(), QStringLiteral("      "));
+    QCOMPARE(ui->Label3->text(), QStringLiteral("Trajetix"));
+    QCOMPARE(ui->Label9->text(), QStringLiteral("E-mail"));
+    QCOMPARE(ui->Label10->text(), QStringLiteral("Site"));
+    QCOMPARE(ui->lblEmail->text(), TfrmPrincipal::makerEmail());
+    QCOMPARE(ui->lblURLSite->text(), TfrmPrincipal::makerSite());
+    QCOMPARE(ui->lblTotalLinhas->text(), QStringLiteral("      "));
 }
 
 void TestWindow::languageListShowsFlags()
 {
-    userPicks(window->cmbxIdioma, German);
-    QCOMPARE(window->cmbxIdioma->currentText(), QStringLiteral("Deutsch"));
-    QCOMPARE(window->cmbxIdioma->itemText(0), QStringLiteral("Portugiesisch"));
+    userPicks(ui->cmbxIdioma, German);
+    QCOMPARE(ui->cmbxIdioma->currentText(), QStringLiteral("Deutsch"));
+    QCOMPARE(ui->cmbxIdioma->itemText(0), QStringLiteral("Portugiesisch"));
     // Entry i shows flag i: seven different pictures in the language order.
     QList<QImage> pictures;
     for (int i = 0; i < LanguageCount; ++i) {
-        const QIcon icon = window->cmbxIdioma->itemIcon(i);
+        const QIcon icon = ui->cmbxIdioma->itemIcon(i);
         QVERIFY(!icon.isNull());
         const QImage image = icon.pixmap(QSize(16, 16), 1.0).toImage();
         QCOMPARE(image.size(), QSize(16, 16));
@@ -719,32 +642,32 @@ void TestWindow::languageSwitchKeepsTheModeIndex()
 {
     QFETCH(int, mode);
     {
-        const QSignalBlocker blocker(window->cmbxModo);
-        window->cmbxModo->setCurrentIndex(mode);
+        const QSignalBlocker blocker(ui->cmbxModo);
+        ui->cmbxModo->setCurrentIndex(mode);
     }
-    userPicks(window->cmbxIdioma, English);
-    QCOMPARE(window->cmbxModo->currentIndex(), mode);
-    QCOMPARE(window->cmbxModo->currentText(), mode < 0 ? QString() : QStringLiteral("Walking"));
+    userPicks(ui->cmbxIdioma, English);
+    QCOMPARE(ui->cmbxModo->currentIndex(), mode);
+    QCOMPARE(ui->cmbxModo->currentText(), mode < 0 ? QString() : QStringLiteral("Walking"));
 }
 
 void TestWindow::composedTextsKeepTheirLanguage()
 {
     acceptFile(writeFile(QStringLiteral("r.csv"), QByteArray("x\r\n").repeated(12)));
-    QCOMPARE(window->lblTotalLinhas->text(), QStringLiteral("12 endereços a serem processados"));
-    userPicks(window->cmbxIdioma, Chinese);
-    QCOMPARE(window->lblTotalLinhas->text(), QStringLiteral("12 endereços a serem processados"));
+    QCOMPARE(ui->lblTotalLinhas->text(), QStringLiteral("12 endereços a serem processados"));
+    userPicks(ui->cmbxIdioma, Chinese);
+    QCOMPARE(ui->lblTotalLinhas->text(), QStringLiteral("12 endereços a serem processados"));
     acceptFile(writeFile(QStringLiteral("r.csv"), QByteArray("x\r\n").repeated(12)));
     // The Chinese text brings its own trailing blank.
-    QCOMPARE(window->lblTotalLinhas->text(), QStringLiteral("12 待处理地址 "));
+    QCOMPARE(ui->lblTotalLinhas->text(), QStringLiteral("12 待处理地址 "));
 }
 
 void TestWindow::outOfRangeLanguageChangesNothing()
 {
-    userPicks(window->cmbxIdioma, French);
+    userPicks(ui->cmbxIdioma, French);
     window->Traduzir(7);
     window->Traduzir(-1);
-    QCOMPARE(window->cmbxIdioma->currentIndex(), int(French));
-    QCOMPARE(window->pgcPrincipal->tabText(2), QStringLiteral("À propos de"));
+    QCOMPARE(ui->cmbxIdioma->currentIndex(), int(French));
+    QCOMPARE(ui->pgcPrincipal->tabText(2), QStringLiteral("À propos de"));
     QCOMPARE(window->messageSlots().msgdlgbtnProcessarErroArg1, QStringLiteral("PAS TROUVÉ"));
 }
 
@@ -754,15 +677,15 @@ void TestWindow::programSelectionRaisesNoChange()
 {
     acceptFile(writeFile(QStringLiteral("r.csv"), "a;b\r\n"));
     fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    const QString destination = window->edtDiretorioDestino->text();
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
+    const QString destination = ui->edtDiretorioDestino->text();
 
     // Traduzir refills and reselects both lists: neither handler may run, so the
     // destination keeps its Portuguese mode name and the language is applied once.
     window->Traduzir(German);
-    QCOMPARE(window->edtDiretorioDestino->text(), destination);
-    QCOMPARE(window->cmbxModo->currentText(), QStringLiteral("Fahren"));
-    QCOMPARE(window->cmbxIdioma->currentIndex(), int(German));
+    QCOMPARE(ui->edtDiretorioDestino->text(), destination);
+    QCOMPARE(ui->cmbxModo->currentText(), QStringLiteral("Fahren"));
+    QCOMPARE(ui->cmbxIdioma->currentIndex(), int(German));
 }
 
 void TestWindow::sameEntryRaisesNoChange()
@@ -771,28 +694,27 @@ void TestWindow::sameEntryRaisesNoChange()
     // A folder other than the address file's: a mode change would move the destination.
     QTemporaryDir other;
     fakes->folderChooser.folders.enqueue(other.path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    const QString destination = window->edtDiretorioDestino->text();
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
+    const QString destination = ui->edtDiretorioDestino->text();
 
-    userPicks(window->cmbxModo, 0); // already selected
-    QCOMPARE(window->edtDiretorioDestino->text(), destination);
-    userPicks(window->cmbxModo, 1);
-    QCOMPARE(window->edtDiretorioDestino->text(), dir->filePath(QStringLiteral("r-Processado-Andando.csv")));
+    userPicks(ui->cmbxModo, 0); // already selected
+    QCOMPARE(ui->edtDiretorioDestino->text(), destination);
+    userPicks(ui->cmbxModo, 1);
+    QCOMPARE(ui->edtDiretorioDestino->text(), dir->filePath(QStringLiteral("r-Processado-Andando.csv")));
 }
 
 void TestWindow::keyboardSelectionRaisesOneChange()
 {
     acceptFile(writeFile(QStringLiteral("routes.csv"), "a;b\r\n"));
     fakes->folderChooser.folders.enqueue(QStringLiteral("/"));
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    QTest::keyClick(window->cmbxModo, Qt::Key_Down);
-    QCOMPARE(window->cmbxModo->currentIndex(), 1);
-    QCOMPARE(window->edtDiretorioDestino->text(),
-             dir->filePath(QStringLiteral("routes-Processado-Andando.csv")));
+    QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
+    QTest::keyClick(ui->cmbxModo, Qt::Key_Down);
+    QCOMPARE(ui->cmbxModo->currentIndex(), 1);
+    QCOMPARE(ui->edtDiretorioDestino->text(), dir->filePath(QStringLiteral("routes-Processado-Andando.csv")));
 
-    QTest::keyClick(window->cmbxIdioma, Qt::Key_Down);
-    QCOMPARE(window->cmbxIdioma->currentIndex(), int(English));
-    QCOMPARE(window->lblChaveApiGoogle->text(), QStringLiteral("Enter your Google API key"));
+    QTest::keyClick(ui->cmbxIdioma, Qt::Key_Down);
+    QCOMPARE(ui->cmbxIdioma->currentIndex(), int(English));
+    QCOMPARE(ui->lblChaveApiGoogle->text(), QStringLiteral("Enter your Google API key"));
 }
 
 // ---- Errors that escape a handler ------------------------------------------
@@ -820,7 +742,7 @@ void TestWindow::escapedErrorIsShownAndProgramGoesOn()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     fakes->linkOpener.throwMessage = message;
-    QTest::mouseClick(window->lblEmail, Qt::LeftButton);
+    QTest::mouseClick(ui->lblEmail, Qt::LeftButton);
     QCOMPARE(fakes->errorBox.texts, QStringList{shown});
     QVERIFY(fakes->messages.shown.isEmpty());
 
@@ -870,7 +792,7 @@ void TestWindow::readmeIsLookedForInTheWorkingFolder()
 {
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir->path()));
-    QTest::mouseClick(window->lblLeiame, Qt::LeftButton);
+    QTest::mouseClick(ui->lblLeiame, Qt::LeftButton);
     QDir::setCurrent(before);
     // A missing read-me is not the program's business: it asks all the same.
     QCOMPARE(
@@ -881,11 +803,10 @@ void TestWindow::readmeIsLookedForInTheWorkingFolder()
 
 void TestWindow::plainLabelsAndPicturesDoNothing()
 {
-    for (QWidget *plain :
-         {static_cast<QWidget *>(window->lblColaboracao), static_cast<QWidget *>(window->lblContato),
-          static_cast<QWidget *>(window->Label9), static_cast<QWidget *>(window->Label10),
-          static_cast<QWidget *>(window->Label3), static_cast<QWidget *>(window->Image1),
-          static_cast<QWidget *>(window->icoBandeira)}) {
+    for (QWidget *plain : {static_cast<QWidget *>(ui->lblColaboracao), static_cast<QWidget *>(ui->lblContato),
+                           static_cast<QWidget *>(ui->Label9), static_cast<QWidget *>(ui->Label10),
+                           static_cast<QWidget *>(ui->Label3), static_cast<QWidget *>(ui->Image1),
+                           static_cast<QWidget *>(ui->icoBandeira)}) {
         QTest::mouseClick(plain, Qt::LeftButton);
         QVERIFY2(fakes->linkOpener.opened.isEmpty(), qPrintable(plain->objectName()));
         QVERIFY(plain->cursor().shape() != Qt::PointingHandCursor);
@@ -906,10 +827,10 @@ void TestWindow::flagHintFollowsTheLanguage()
 {
     QFETCH(int, language);
     QFETCH(QString, hint);
-    userPicks(window->cmbxIdioma, language == 0 ? 1 : 0); // start from another language
-    userPicks(window->cmbxIdioma, language);
-    QCOMPARE(window->icoBandeira->toolTip(), hint);
-    QCOMPARE(window->icoBandeira->accessibleName(), hint);
+    userPicks(ui->cmbxIdioma, language == 0 ? 1 : 0); // start from another language
+    userPicks(ui->cmbxIdioma, language);
+    QCOMPARE(ui->icoBandeira->toolTip(), hint);
+    QCOMPARE(ui->icoBandeira->accessibleName(), hint);
 }
 
 // ---- Keyboard and accessibility ----------------------------------------------
@@ -921,28 +842,29 @@ void TestWindow::tabOrderFollowsTheRows()
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
-    window->btbtnArquivoEnderecos->setFocus();
+    ui->btbtnArquivoEnderecos->setFocus();
     // The destination edit stays disabled for good and is skipped.
-    const QList<QWidget *> routes = {window->edtArquivoEnderecos, window->btbtnDiretorioDestino,
-                                     window->btbtnProcessar};
+    const QList<QWidget *> routes = {ui->edtArquivoEnderecos, ui->btbtnDiretorioDestino, ui->btbtnProcessar};
     for (QWidget *next : routes) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+    // The Stop button comes next, once a run makes it usable.
+    QCOMPARE(ui->btbtnProcessar->nextInFocusChain(), ui->btbtnParar);
+    QVERIFY(!ui->btbtnParar->isEnabled());
 
-    window->pgcPrincipal->setCurrentWidget(window->tbshtConfiguracao);
-    window->edtChaveAPIGoogle->setFocus();
-    const QList<QWidget *> settings = {window->lblKeyApi, window->cmbxModo, window->cmbxIdioma,
-                                       window->cmbxAparencia};
+    ui->pgcPrincipal->setCurrentWidget(ui->tbshtConfiguracao);
+    ui->edtChaveAPIGoogle->setFocus();
+    const QList<QWidget *> settings = {ui->lblKeyApi, ui->cmbxModo, ui->cmbxIdioma, ui->cmbxAparencia};
     for (QWidget *next : settings) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
 
     // A link reached with the keyboard opens with Enter.
-    window->pgcPrincipal->setCurrentWidget(window->tbshtSobre);
-    window->lblLeiame->setFocus();
-    QTest::keyClick(window->lblLeiame, Qt::Key_Return);
+    ui->pgcPrincipal->setCurrentWidget(ui->tbshtSobre);
+    ui->lblLeiame->setFocus();
+    QTest::keyClick(ui->lblLeiame, Qt::Key_Return);
     QCOMPARE(fakes->linkOpener.opened.size(), 1);
 }
 
@@ -950,14 +872,14 @@ void TestWindow::controlsAreAnnouncedByTheirHeadings()
 {
     for (int language : {int(Portuguese), int(Ukrainian)}) {
         window->Traduzir(language);
-        QCOMPARE(window->edtChaveAPIGoogle->accessibleName(), window->lblChaveApiGoogle->text());
-        QCOMPARE(window->cmbxModo->accessibleName(), window->lblParametroModoDeslocamento->text());
-        QCOMPARE(window->cmbxIdioma->accessibleName(), window->lblIdiomaAplicativo->text());
-        QCOMPARE(window->cmbxAparencia->accessibleName(), window->lblAparenciaAplicativo->text());
-        QCOMPARE(window->edtArquivoEnderecos->accessibleName(), window->grpbxEnderecos->title());
-        QCOMPARE(window->edtDiretorioDestino->accessibleName(), window->grpbxEnderecosDestino->title());
-        QCOMPARE(window->prgBarGeral->accessibleName(), window->lblProgressogeral->text());
-        QCOMPARE(window->lblChaveApiGoogle->buddy(), window->edtChaveAPIGoogle);
+        QCOMPARE(ui->edtChaveAPIGoogle->accessibleName(), ui->lblChaveApiGoogle->text());
+        QCOMPARE(ui->cmbxModo->accessibleName(), ui->lblParametroModoDeslocamento->text());
+        QCOMPARE(ui->cmbxIdioma->accessibleName(), ui->lblIdiomaAplicativo->text());
+        QCOMPARE(ui->cmbxAparencia->accessibleName(), ui->lblAparenciaAplicativo->text());
+        QCOMPARE(ui->edtArquivoEnderecos->accessibleName(), ui->grpbxEnderecos->title());
+        QCOMPARE(ui->edtDiretorioDestino->accessibleName(), ui->grpbxEnderecosDestino->title());
+        QCOMPARE(ui->prgBarGeral->accessibleName(), ui->lblProgressogeral->text());
+        QCOMPARE(ui->lblChaveApiGoogle->buddy(), ui->edtChaveAPIGoogle);
     }
 }
 

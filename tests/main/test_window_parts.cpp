@@ -7,10 +7,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <csignal>
+
 #include "main/FileNames.h"
 #include "main/QtEffects.h"
 #include "main/RunInputFilter.h"
+#include "main/RunSignals.h"
 #include "main/WindowRunProgress.h"
+
+using namespace trajetix::gui;
 
 class TestWindowParts : public QObject {
     Q_OBJECT
@@ -26,6 +31,12 @@ class TestWindowParts : public QObject {
     void inputIsDroppedDuringARun();
     void inputReachesTheRunsOwnBox();
     void inputFlowsAgainAfterTheRun();
+    void stopButtonTakesInputDuringARun_data();
+    void stopButtonTakesInputDuringARun();
+
+    void signalsDuringARunBecomeCalls_data();
+    void signalsDuringARunBecomeCalls();
+    void signalLeftWaitingIsHandedOnAtTheEnd();
 
     void barsRefuseAMaximumBelowOne();
     void barsEmptyBelowTheMinimumAndFillAtTheMaximum();
@@ -34,6 +45,8 @@ class TestWindowParts : public QObject {
     void messageBoxLook();
     void messageBoxClosesWithEnterAndEscape_data();
     void messageBoxClosesWithEnterAndEscape();
+    void questionBoxAnswers_data();
+    void questionBoxAnswers();
 
     void addressDialogSetUp();
 };
@@ -220,6 +233,93 @@ void TestWindowParts::inputFlowsAgainAfterTheRun()
     QCOMPARE(clicks.count(), 1);
 }
 
+void TestWindowParts::stopButtonTakesInputDuringARun_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("enabled"); // the stop button's state
+    QTest::addColumn<int>("stops");    // clicks the stop button gets
+    QTest::newRow("click on it") << "click" << true << 1;
+    QTest::newRow("Space while it has the focus") << "space" << true << 1;
+    QTest::newRow("Esc on another control") << "escape" << true << 1;
+    QTest::newRow("click on another button") << "other" << true << 0;
+    QTest::newRow("click on it while disabled") << "click" << false << 0;
+    QTest::newRow("Esc while it is disabled") << "escape" << false << 0;
+}
+
+// Everything else stays dropped: the other button gets nothing in any case.
+void TestWindowParts::stopButtonTakesInputDuringARun()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, enabled);
+    QFETCH(int, stops);
+    QWidget window;
+    auto *other = new QPushButton(QStringLiteral("Go"), &window);
+    other->setGeometry(0, 0, 80, 30);
+    auto *stop = new QPushButton(QStringLiteral("Stop"), &window);
+    stop->setGeometry(90, 0, 80, 30);
+    stop->setEnabled(enabled);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy stopClicks(stop, &QPushButton::clicked);
+    QSignalSpy otherClicks(other, &QPushButton::clicked);
+    if (enabled)
+        stop->setFocus();
+
+    {
+        RunInputBlock block(stop);
+        if (input == u"click") {
+            QTest::mouseClick(stop, Qt::LeftButton);
+        } else if (input == u"space") {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        } else if (input == u"escape") {
+            QTest::keyClick(other, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(other, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(stopClicks.count(), stops);
+    QCOMPARE(otherClicks.count(), 0);
+}
+
+void TestWindowParts::signalsDuringARunBecomeCalls_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestWindowParts::signalsDuringARunBecomeCalls()
+{
+    QFETCH(int, signal);
+    struct sigaction atRest {};
+    QCOMPARE(::sigaction(signal, nullptr, &atRest), 0);
+    QList<int> received;
+    {
+        RunSignals signals_([&](int number) { received << number; });
+        QCOMPARE(::raise(signal), 0);
+        QTRY_COMPARE(received, QList<int>{signal});
+    }
+    QCOMPARE(received, QList<int>{signal});
+    struct sigaction after {};
+    QCOMPARE(::sigaction(signal, nullptr, &after), 0);
+    QVERIFY(after.sa_handler == atRest.sa_handler);
+}
+
+// A signal that came just before the run ended is not lost.
+void TestWindowParts::signalLeftWaitingIsHandedOnAtTheEnd()
+{
+    QList<int> received;
+    {
+        RunSignals signals_([&](int number) { received << number; });
+        QCOMPARE(::raise(SIGTERM), 0);
+        QVERIFY(received.isEmpty()); // the event loop has not run
+    }
+    QCOMPARE(received, QList<int>{SIGTERM});
+}
+
 // ---- The bars --------------------------------------------------------------
 
 void TestWindowParts::barsRefuseAMaximumBelowOne()
@@ -303,6 +403,54 @@ void TestWindowParts::messageBoxClosesWithEnterAndEscape()
     QTimer::singleShot(5000, box.get(), [&] { box->done(-1); });
     box->exec();
     QCOMPARE(box->clickedButton(), box->buttons().first());
+}
+
+void TestWindowParts::questionBoxAnswers_data()
+{
+    QTest::addColumn<int>("key"); // 0: a click on Yes
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes clicked") << 0 << true;
+    QTest::newRow("Enter takes the default, No") << int(Qt::Key_Return) << false;
+    QTest::newRow("Esc is No") << int(Qt::Key_Escape) << false;
+}
+
+void TestWindowParts::questionBoxAnswers()
+{
+    QFETCH(int, key);
+    QFETCH(bool, yes);
+    const QuestionBox::Question question{QStringLiteral("Trajetix"), QStringLiteral("Stop it?"),
+                                         QStringLiteral("Ja"), QStringLiteral("Nein")};
+    std::unique_ptr<QMessageBox> look(QtQuestionBox::makeBox(nullptr, question));
+    QCOMPARE(look->windowTitle(), QStringLiteral("Trajetix"));
+    QCOMPARE(look->text(), QStringLiteral("Stop it?"));
+    QCOMPARE(look->icon(), QMessageBox::Question);
+    QCOMPARE(look->windowModality(), Qt::ApplicationModal);
+    QStringList captions;
+    for (QAbstractButton *button : look->buttons())
+        captions << button->text();
+    captions.sort();
+    QCOMPARE(captions, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
+
+    // Answered as the user would, in the box the window shows.
+    QTimer::singleShot(0, [key] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (key == 0) {
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == u"Ja")
+                    button->click();
+            }
+        } else {
+            QTest::keyClick(box, Qt::Key(key));
+        }
+    });
+    QTimer::singleShot(5000, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->done(-1);
+    });
+    QtQuestionBox real;
+    QCOMPARE(real.ask(nullptr, question), yes);
 }
 
 // ---- The address dialog ------------------------------------------------------

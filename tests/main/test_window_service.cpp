@@ -10,23 +10,18 @@
 
 #include <memory>
 
+#include "WindowControls.h"
 #include "WindowFakes.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "i18n/ServiceTexts.h"
 #include "i18n/Texts.h"
-#include "main/Widgets.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;
+using namespace trajetix::gui;
 
 namespace {
-
-void userPicks(QComboBox *list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
 
 QStringList entries(const QComboBox *list)
 {
@@ -140,17 +135,18 @@ void TestWindowService::listInEveryLanguage()
 {
     QFETCH(int, language);
     auto window = start();
-    QCOMPARE(window->cmbxServico->currentIndex(), 0); // Distance Matrix stays the default
-    userPicks(window->cmbxServico, 1);
-    userPicks(window->cmbxIdioma, language);
+    const WindowControls ui(*window);
+    QCOMPARE(ui.cmbxServico->currentIndex(), 0); // Distance Matrix stays the default
+    userPicks(ui.cmbxServico, 1);
+    userPicks(ui.cmbxIdioma, language);
 
     const ServiceTexts &texts = serviceTexts(language);
-    QCOMPARE(window->lblServicoRotas->text(), texts.lblServicoRotas);
-    QCOMPARE(entries(window->cmbxServico), texts.cmbxServico);
-    QVERIFY(!window->cmbxServico->isEditable());
+    QCOMPARE(ui.lblServicoRotas->text(), texts.lblServicoRotas);
+    QCOMPARE(entries(ui.cmbxServico), texts.cmbxServico);
+    QVERIFY(!ui.cmbxServico->isEditable());
     // The choice survives the switch, and is announced by the translated heading.
-    QCOMPARE(window->cmbxServico->currentIndex(), 1);
-    QCOMPARE(window->cmbxServico->accessibleName(), texts.lblServicoRotas);
+    QCOMPARE(ui.cmbxServico->currentIndex(), 1);
+    QCOMPARE(ui.cmbxServico->accessibleName(), texts.lblServicoRotas);
     // The heading is this language's own, not another's.
     for (int other = 0; other < LanguageCount; ++other) {
         if (other != language)
@@ -189,33 +185,35 @@ void TestWindowService::betaNotice()
     QFETCH(int, language);
     QFETCH(QString, notice);
     auto window = start();
+    const WindowControls ui(*window);
     window->show();
-    window->pgcPrincipal->setCurrentWidget(window->tbshtConfiguracao);
-    QVERIFY(!window->lblAvisoBeta->isVisible());
+    ui.pgcPrincipal->setCurrentWidget(ui.tbshtConfiguracao);
+    QVERIFY(!ui.lblAvisoBeta->isVisible());
 
     // In either order of picking, and through a language switch.
-    userPicks(window->cmbxModo, mode);
-    userPicks(window->cmbxServico, serviceIndex);
-    userPicks(window->cmbxIdioma, language);
-    QCOMPARE(window->lblAvisoBeta->isVisible(), !notice.isEmpty());
+    userPicks(ui.cmbxModo, mode);
+    userPicks(ui.cmbxServico, serviceIndex);
+    userPicks(ui.cmbxIdioma, language);
+    QCOMPARE(ui.lblAvisoBeta->isVisible(), !notice.isEmpty());
     if (!notice.isEmpty())
-        QCOMPARE(window->lblAvisoBeta->text(), notice);
+        QCOMPARE(ui.lblAvisoBeta->text(), notice);
 
     // Back to Distance Matrix, or to driving: the notice goes.
-    userPicks(window->cmbxServico, 0);
-    QVERIFY(!window->lblAvisoBeta->isVisible());
-    userPicks(window->cmbxServico, serviceIndex);
-    QCOMPARE(window->lblAvisoBeta->isVisible(), !notice.isEmpty());
-    userPicks(window->cmbxModo, 0);
-    QVERIFY(!window->lblAvisoBeta->isVisible());
+    userPicks(ui.cmbxServico, 0);
+    QVERIFY(!ui.lblAvisoBeta->isVisible());
+    userPicks(ui.cmbxServico, serviceIndex);
+    QCOMPARE(ui.lblAvisoBeta->isVisible(), !notice.isEmpty());
+    userPicks(ui.cmbxModo, 0);
+    QVERIFY(!ui.lblAvisoBeta->isVisible());
 }
 
 void TestWindowService::keyLinkFollowsTheService()
 {
     auto window = start();
-    QTest::mouseClick(window->lblKeyApi, Qt::LeftButton);
-    userPicks(window->cmbxServico, 1);
-    QTest::mouseClick(window->lblKeyApi, Qt::LeftButton);
+    const WindowControls ui(*window);
+    QTest::mouseClick(ui.lblKeyApi, Qt::LeftButton);
+    userPicks(ui.cmbxServico, 1);
+    QTest::mouseClick(ui.lblKeyApi, Qt::LeftButton);
     QCOMPARE(fakes->linkOpener.opened,
              (QList<QUrl>{QUrl(TfrmPrincipal::keyHelpPage()), QUrl(TfrmPrincipal::routesKeyHelpPage())}));
 }
@@ -223,13 +221,14 @@ void TestWindowService::keyLinkFollowsTheService()
 void TestWindowService::tabReachesTheList()
 {
     auto window = start();
+    const WindowControls ui(*window);
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->pgcPrincipal->setCurrentWidget(window->tbshtConfiguracao);
-    window->cmbxAparencia->setFocus();
+    ui.pgcPrincipal->setCurrentWidget(ui.tbshtConfiguracao);
+    ui.cmbxAparencia->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window->cmbxServico);
+    QCOMPARE(QApplication::focusWidget(), ui.cmbxServico);
 }
 
 // ---- The settings file --------------------------------------------------------
@@ -258,6 +257,7 @@ void TestWindowService::untouchedFileStaysAsItWas()
     if (!before.isEmpty())
         writeSettings(before);
     auto window = start();
+    const WindowControls ui(*window);
     QVERIFY(window->close());
     QCOMPARE(settingsBytes(), after);
 }
@@ -285,27 +285,31 @@ void TestWindowService::savedValues()
     QFETCH(int, index);
     writeSettings(fiveKeys + line + (line.isEmpty() ? "" : "\r\n"));
     auto window = start();
-    QCOMPARE(window->cmbxServico->currentIndex(), index);
+    const WindowControls ui(*window);
+    QCOMPARE(ui.cmbxServico->currentIndex(), index);
     // Unlike the travel mode and the language, a bad value is no error.
     QVERIFY(fakes->errorBox.texts.isEmpty());
-    QCOMPARE(window->cmbxIdioma->currentIndex(), int(Portuguese));
+    QCOMPARE(ui.cmbxIdioma->currentIndex(), int(Portuguese));
 }
 
 void TestWindowService::routesSurvivesARestart()
 {
     auto window = start();
-    userPicks(window->cmbxServico, 1);
+    const WindowControls ui(*window);
+    userPicks(ui.cmbxServico, 1);
     QVERIFY(window->close());
     QCOMPARE(settingsBytes(), fiveKeys + "servico=1\r\n");
 
     auto again = start();
-    QCOMPARE(again->cmbxServico->currentIndex(), 1);
+    const WindowControls againUi(*again);
+    QCOMPARE(againUi.cmbxServico->currentIndex(), 1);
     QVERIFY(again->close());
     QCOMPARE(settingsBytes(), fiveKeys + "servico=1\r\n");
 
     // Back to Distance Matrix: the key is there, so 0 is written.
     auto back = start();
-    userPicks(back->cmbxServico, 0);
+    const WindowControls backUi(*back);
+    userPicks(backUi.cmbxServico, 0);
     QVERIFY(back->close());
     QCOMPARE(settingsBytes(), fiveKeys + "servico=0\r\n");
 }
@@ -316,9 +320,10 @@ void TestWindowService::routesSurvivesAStoppedStartUp()
     // service is already chosen and the next close keeps it.
     writeSettings("[DADOS]\r\nmododeslocamento=1\r\nidioma=abc\r\nservico=1\r\n");
     auto window = start();
+    const WindowControls ui(*window);
     QCOMPARE(fakes->errorBox.texts.size(), 1);
-    QCOMPARE(window->cmbxServico->currentIndex(), 1);
-    QCOMPARE(window->lblAvisoBeta->text(), serviceTexts(Portuguese).betaNoticeWalking);
+    QCOMPARE(ui.cmbxServico->currentIndex(), 1);
+    QCOMPARE(ui.lblAvisoBeta->text(), serviceTexts(Portuguese).betaNoticeWalking);
     QVERIFY(window->close());
     QVERIFY2(settingsBytes().contains("\r\nservico=1\r\n"), settingsBytes().constData());
 }
@@ -363,9 +368,10 @@ void TestWindowService::runsAskTheChosenService()
                                                   : FakeDistanceMatrix::defaultHandler(request);
     });
     auto window = start();
+    const WindowControls ui(*window);
     window->show();
-    userPicks(window->cmbxIdioma, language);
-    userPicks(window->cmbxServico, serviceIndex);
+    userPicks(ui.cmbxIdioma, language);
+    userPicks(ui.cmbxServico, serviceIndex);
     const QString addresses = dir->filePath(QStringLiteral("enderecos.csv"));
     {
         QFile file(addresses);
@@ -373,16 +379,16 @@ void TestWindowService::runsAskTheChosenService()
         file.write("a;b\r\nx;y\r\n");
     }
     fakes->fileDialog.confirm({addresses});
-    QTest::mouseClick(window->btbtnArquivoEnderecos, Qt::LeftButton);
+    QTest::mouseClick(ui.btbtnArquivoEnderecos, Qt::LeftButton);
     fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(window->btbtnDiretorioDestino, Qt::LeftButton);
-    window->edtChaveAPIGoogle->setText(QStringLiteral("test-key"));
+    QTest::mouseClick(ui.btbtnDiretorioDestino, Qt::LeftButton);
+    ui.edtChaveAPIGoogle->setText(QStringLiteral("test-key"));
     fakes->messages.shown.clear();
 
-    QTest::mouseClick(window->btbtnProcessar, Qt::LeftButton);
+    QTest::mouseClick(ui.btbtnProcessar, Qt::LeftButton);
     QCOMPARE(fakes->messages.shown.size(), 1);
     QCOMPARE(fakes->messages.shown.at(0).second, messageSlots(language).msgdlgbtnProcessarSucesso);
-    QFile result(window->edtDiretorioDestino->text());
+    QFile result(ui.edtDiretorioDestino->text());
     QVERIFY(result.open(QIODevice::ReadOnly));
     QCOMPARE(result.readAll(), rows);
     const QList<FakeRequest> requests = service.requests();

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "themes/Contrast.h"
 #include "themes/ThemeCatalogue.h"
 
 using namespace trajetix;
@@ -73,20 +74,6 @@ const QList<EmbeddedItem> &embeddedItems()
     return items;
 }
 
-// WCAG 2 relative luminance and contrast ratio.
-double luminance(const QColor &colour)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // A complete, valid theme; each group gets its own window colour so that a mix-up of
 // groups shows.
 QJsonObject validTheme()
@@ -138,6 +125,10 @@ class TestThemeCatalogue : public QObject {
     void embeddedCatalogueLoadsCleanly();
     void embeddedItemCarriesItsName_data();
     void embeddedItemCarriesItsName();
+    void contrastRatios_data();
+    void contrastRatios();
+    void readableOnReachesTheMinimum_data();
+    void readableOnReachesTheMinimum();
     void contrast_data();
     void contrast();
     void sheetColoursContrast_data();
@@ -208,6 +199,59 @@ void TestThemeCatalogue::embeddedItemCarriesItsName()
     QCOMPARE(QFileInfo(theme->source).fileName(), item + u".json");
 }
 
+void TestThemeCatalogue::contrastRatios_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("same colour") << QColor(0x40, 0x80, 0xc0) << QColor(0x40, 0x80, 0xc0) << 1.0;
+    // The lightest grey that reads on white, and the first that does not.
+    QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("#777777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::newRow("pure blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.59;
+    QTest::newRow("pure green on black") << QColor(Qt::green) << QColor(Qt::black) << 15.3;
+}
+
+void TestThemeCatalogue::contrastRatios()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+}
+
+void TestThemeCatalogue::readableOnReachesTheMinimum_data()
+{
+    QTest::addColumn<QColor>("design");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<bool>("kept"); // the design colour reads as it is
+    QTest::newRow("blue link on a light page")
+        << QColor(0, 0, 255) << QColor(0xef, 0xef, 0xef) << 4.5 << true;
+    QTest::newRow("blue link on a dark page")
+        << QColor(0, 0, 255) << QColor(0x1b, 0x1b, 0x1b) << 4.5 << false;
+    QTest::newRow("green on a dark page") << QColor(0, 128, 0) << QColor(0x20, 0x20, 0x20) << 4.5 << false;
+    QTest::newRow("green on a mid green") << QColor(0, 128, 0) << QColor(0x1e, 0x6a, 0x39) << 4.5 << false;
+    QTest::newRow("dimmed text on white") << QColor(0xc0, 0xc0, 0xc0) << QColor(Qt::white) << 2.5 << false;
+    QTest::newRow("grey on mid grey") << QColor(0x80, 0x80, 0x80) << QColor(0x76, 0x76, 0x76) << 4.5 << false;
+}
+
+void TestThemeCatalogue::readableOnReachesTheMinimum()
+{
+    QFETCH(QColor, design);
+    QFETCH(QColor, background);
+    QFETCH(double, minimum);
+    QFETCH(bool, kept);
+    const QColor readable = readableOn(design, background, minimum);
+    QVERIFY2(contrastRatio(readable, background) >= minimum, qPrintable(readable.name()));
+    QCOMPARE(readable == design, kept);
+    // The same hue, only lighter or darker.
+    if (design.hslSaturation() > 0 && readable.hslSaturation() > 0)
+        QCOMPARE(readable.hslHue(), design.hslHue());
+}
+
 void TestThemeCatalogue::contrast_data()
 {
     QTest::addColumn<QColor>("foreground");
@@ -230,6 +274,9 @@ void TestThemeCatalogue::contrast_data()
         {QPalette::Link, QPalette::Window, "Link/Window", false},
         {QPalette::ToolTipText, QPalette::ToolTipBase, "ToolTipText/ToolTipBase", false},
     };
+    // Pop-up menus and the lists a drop-down list opens draw their entries in Text on
+    // Window, with the palette the theme manager gives them.
+    const Pair popup = {QPalette::Text, QPalette::Window, "pop-up Text/Window", false};
 
     ThemeCatalogue catalogue;
     for (const Theme &theme : catalogue.themes()) {
@@ -250,6 +297,12 @@ void TestThemeCatalogue::contrast_data()
                 << (text ? contrastRatio(p.color(QPalette::Active, pair.foreground),
                                          p.color(QPalette::Active, pair.background))
                          : 0.0);
+        }
+        const QPalette menus = popupPalette(p);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            QTest::addRow("%s %s %s", qPrintable(theme.name),
+                          group == QPalette::Active ? "Active" : "Inactive", popup.label)
+                << menus.color(group, popup.foreground) << menus.color(group, popup.background) << 4.5 << 0.0;
         }
     }
 }

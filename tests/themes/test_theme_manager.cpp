@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include "themes/Contrast.h"
 #include "themes/ThemeCatalogue.h"
 #include "themes/ThemeManager.h"
 
@@ -84,15 +85,17 @@ bool samePalette(const QPalette &a, const QPalette &b)
     return true;
 }
 
-// WCAG 2 contrast ratio.
-double contrastRatio(const QColor &a, const QColor &b)
+// The contrast of what is drawn in area of picture: the colour behind it (taken at
+// background) against the pixel of the text that stands out most from it.
+double drawnContrast(const QImage &picture, const QRect &area, const QPoint &background)
 {
-    auto luminance = [](const QColor &c) {
-        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    const QColor behind = picture.pixelColor(background);
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrastRatio(picture.pixelColor(x, y), behind));
+    }
+    return best;
 }
 
 } // namespace
@@ -118,6 +121,8 @@ class TestThemeManager : public QObject {
     void linksFollowTheTheme();
     void textReadsOnTabPages_data();
     void textReadsOnTabPages();
+    void listTextReads_data();
+    void listTextReads();
 
   private:
     QString m_startStyleName;
@@ -143,7 +148,11 @@ void TestThemeManager::initTestCase()
     grid->addWidget(new QGroupBox(S("Address file")), 0, 0);
     grid->addWidget(new QPushButton(S("Choose")), 0, 1);
     grid->addWidget(new QLineEdit(S("routes.csv")), 1, 0);
-    grid->addWidget(new QComboBox, 1, 1);
+    auto *list = new QComboBox;
+    list->setObjectName(S("list"));
+    list->addItems({S("Driving"), S("Walking"), S("Bicycling")});
+    list->setFixedWidth(200);
+    grid->addWidget(list, 1, 1);
     grid->addWidget(new QProgressBar, 2, 0);
     grid->addWidget(new QCheckBox(S("Check")), 2, 1);
     tabs->addTab(page, S("Routes"));
@@ -495,6 +504,45 @@ void TestThemeManager::textReadsOnTabPages()
                                 .arg(QLatin1String(text.what), text.colour.name(), pageColour.name())
                                 .arg(ratio, 0, 'f', 2)));
     }
+}
+
+void TestThemeManager::listTextReads_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Theme &theme : m_catalogue.themes())
+        QTest::newRow(qPrintable(theme.name)) << theme.name;
+    QTest::newRow("Windows") << S("Windows");
+}
+
+// A drop-down list's text, closed and in its open pop-up, as it is drawn: the pop-up draws
+// its entries with the menus' palette, which a theme may give a window colour its edits'
+// text does not read on.
+void TestThemeManager::listTextReads()
+{
+    QFETCH(QString, name);
+    QVERIFY(ThemeManager::instance().apply(name));
+    auto *list = m_window->findChild<QComboBox *>(S("list"));
+    QVERIFY(list);
+    list->setCurrentIndex(0);
+    QApplication::processEvents();
+
+    // Closed: the entry's text on the list's face, between the frame and the arrow.
+    const QImage closed = list->grab().toImage();
+    const QRect face(6, 4, list->width() / 2, list->height() - 8);
+    const double closedRatio = drawnContrast(closed, face, QPoint(list->width() * 2 / 3, list->height() / 2));
+    QVERIFY2(closedRatio >= 4.5, qPrintable(S("closed: %1:1").arg(closedRatio, 0, 'f', 2)));
+
+    // Open: an entry that is not the current one, so drawn plain.
+    list->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView *view = list->view();
+    QVERIFY(view->isVisible());
+    const QImage open = view->viewport()->grab().toImage();
+    const QRect entry = view->visualRect(view->model()->index(1, 0)).intersected(open.rect());
+    list->hidePopup();
+    const QRect text(entry.left() + 2, entry.top() + 1, entry.width() / 2, entry.height() - 2);
+    const double openRatio = drawnContrast(open, text, QPoint(entry.right() - 3, entry.center().y()));
+    QVERIFY2(openRatio >= 4.5, qPrintable(S("open: %1:1").arg(openRatio, 0, 'f', 2)));
 }
 
 QTEST_MAIN(TestThemeManager)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QLabel>
-#include <QWidget>
 
-class QSvgRenderer;
+namespace trajetix::gui {
 
 // A label that acts as a link: hand cursor, a click (or Enter/Space once it has the
-// keyboard focus, so keyboard users reach it too) raises clicked().
+// keyboard focus, so keyboard users reach it too) raises clicked(). It is as wide as its
+// text, so a click beside the text is no click on the link.
 class LinkLabel : public QLabel {
     Q_OBJECT
   public:
@@ -25,15 +25,4 @@ class LinkLabel : public QLabel {
     bool m_pressed = false;
 };
 
-// A picture drawn from an SVG file, stretched to the widget's box at any scale.
-class SvgPicture : public QWidget {
-    Q_OBJECT
-  public:
-    SvgPicture(const QString &fileName, QWidget *parent = nullptr);
-
-  protected:
-    void paintEvent(QPaintEvent *event) override;
-
-  private:
-    QSvgRenderer *m_renderer;
-};
+} // namespace trajetix::gui

@@ -1,16 +1,18 @@
-#include "main/Widgets.h"
+#include "main/LinkLabel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
-#include <QSvgRenderer>
+
+namespace trajetix::gui {
 
 LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent *event)
@@ -54,14 +56,4 @@ void LinkLabel::paintEvent(QPaintEvent *event)
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
-SvgPicture::SvgPicture(const QString &fileName, QWidget *parent)
-    : QWidget(parent), m_renderer(new QSvgRenderer(fileName, this))
-{
-    m_renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
-}
-
-void SvgPicture::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    m_renderer->render(&painter, QRectF(rect()));
-}
+} // namespace trajetix::gui
