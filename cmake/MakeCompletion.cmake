@@ -2,7 +2,7 @@
 #
 # Writes the bash completion of trajetix-batch from its own --help, so the options it
 # offers are always the command's: every option of the "Options:" block, the options
-# whose value is a <FILE> complete file names, those with another value complete
+# whose value is a FILE ("--name=FILE") complete file names, those with another value complete
 # nothing, and the template gives the value lists of the options that have one.
 execute_process(COMMAND ${PROGRAM} --help RESULT_VARIABLE rc OUTPUT_VARIABLE help ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -21,7 +21,7 @@ foreach(line IN LISTS lines)
     elseif(in_options AND NOT line MATCHES "^ ")
         # The next heading (or the blank line before it) ends the block.
         break()
-    elseif(in_options AND line MATCHES "^  (-[A-Za-z?], )?(--[a-z0-9][a-z0-9-]*)( <([A-Za-z_]+)>)?")
+    elseif(in_options AND line MATCHES "^  (-[A-Za-z?], )?(--[a-z0-9][a-z0-9-]*)(=([A-Za-z_]+))?")
         # An option's own line: two blanks, then the short and long names; wrapped
         # descriptions stand further in.
         set(short "${CMAKE_MATCH_1}")

@@ -86,10 +86,11 @@ listed=$(printf '%s\n' "$help" | sed -n 's/^  \(-[A-Za-z], \)\{0,1\}\(--[a-z0-9]
 expect "trajetix-batch -" "$listed"
 
 # The values offered for --mode, --service and --language are those --help names:
-# the words before the description's first ":" or ".", without "(default)".
+# the words before the description's first ":" or ".", without "(default)", for an
+# option shown as "--name=VALUE".
 described_values() {
     printf '%s\n' "$help" | awk -v option="$1" '
-        index($0, "  " option " <") == 1 { on = 1; sub(/^ *[^ ]+ <[^>]*> */, ""); text = $0; next }
+        index($0, "  " option "=") == 1 { on = 1; sub(/^ *[^ ]+=[^ ]* */, ""); text = $0; next }
         on && /^ {8,}/ { sub(/^ +/, ""); text = text " " $0; next }
         on { exit }
         END { print text }' |
