@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace trajetix {
+
+// A line read from the address file whose row is not written yet, and what it needs.
+struct LineEntry {
+    enum class Kind {
+        Ask,  // submitted to the asker
+        Keep, // its old row stays (a run that asks again only refused rows)
+        Copy, // an identical line was asked before it: its answer is handed on
+    };
+    Kind kind = Kind::Ask;
+    QString line;
+    QByteArray oldRow;       // the row of the old file, when there is one
+    quint32 laterCopies = 0; // identical lines still to come after it
+};
+
+} // namespace trajetix

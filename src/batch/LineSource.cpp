@@ -1,0 +1,28 @@
+#include "batch/LineSource.h"
+
+#include "batch/RefusedRows.h"
+#include "batch/ResultFile.h"
+#include "batch/SharedAnswers.h"
+
+namespace trajetix {
+
+LineSource::Status LineSource::next(LineEntry &entry)
+{
+    entry = LineEntry();
+    const AddressReader::Status status = m_addresses.readLine(entry.line);
+    if (status != AddressReader::Status::Line)
+        return status == AddressReader::Status::End ? Status::End : Status::Error;
+    if (m_oldRows) {
+        // The old file was checked to have a row for every line before the run.
+        if (m_oldRows->readRow(entry.oldRow) != ResultRowReader::Status::Row)
+            return Status::Error;
+        if (!m_refused->isRefused(entry.oldRow, entry.line)) {
+            entry.kind = LineEntry::Kind::Keep;
+            return Status::Entry;
+        }
+    }
+    entry.kind = m_shared && m_shared->isCopy(entry) ? LineEntry::Kind::Copy : LineEntry::Kind::Ask;
+    return Status::Entry;
+}
+
+} // namespace trajetix
