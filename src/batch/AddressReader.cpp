@@ -1,5 +1,6 @@
 #include "batch/AddressReader.h"
 
+#include "batch/PosixFile.h"
 #include "i18n/CodePage.h"
 
 #include <QStringDecoder>
@@ -18,14 +19,6 @@ constexpr qsizetype ChunkSize = 64 * 1024;
 constexpr char CtrlZ = '\x1A';
 } // namespace
 
-AddressPair splitAddressLine(const QString &line)
-{
-    const qsizetype semicolon = line.indexOf(u';');
-    if (semicolon < 0)
-        return {QString(), line};
-    return {line.left(semicolon), line.mid(semicolon + 1)};
-}
-
 AddressReader::~AddressReader()
 {
     close();
@@ -34,15 +27,16 @@ AddressReader::~AddressReader()
 bool AddressReader::open(const QString &fileName)
 {
     close();
-    m_errno = 0;
+    m_error = FileError();
+    m_fileName = fileName;
     m_fd = posixfile::openForReading(fileName);
     if (m_fd < 0) {
-        m_errno = errno;
+        fail(FileError::Action::Open, errno);
         return false;
     }
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (!posixfile::identityOf(m_fd, m_identity)) {
-        m_errno = errno;
+        fail(FileError::Action::Open, errno);
         close();
         return false;
     }
@@ -52,7 +46,7 @@ bool AddressReader::open(const QString &fileName)
     m_chunk.resize(ChunkSize);
     const qint64 got = posixfile::readFully(m_fd, m_chunk.data(), ChunkSize);
     if (got < 0) {
-        m_errno = errno;
+        fail(FileError::Action::Read, errno);
         close();
         return false;
     }
@@ -63,6 +57,11 @@ bool AddressReader::open(const QString &fileName)
     m_encoding = detectByteOrderMark(m_chunk.constData(), m_chunk.size(), markLength);
     m_pos = markLength;
     return true;
+}
+
+void AddressReader::fail(FileError::Action action, int code)
+{
+    m_error = FileError::of(action, m_fileName, code);
 }
 
 void AddressReader::close()
@@ -91,7 +90,7 @@ bool AddressReader::fill()
     m_pos = 0;
     const qint64 got = m_eof ? 0 : posixfile::readSome(m_fd, m_chunk.data(), ChunkSize);
     if (got < 0) {
-        m_errno = errno;
+        fail(FileError::Action::Read, errno);
         m_chunk.clear();
         return false;
     }
@@ -101,7 +100,7 @@ bool AddressReader::fill()
         m_eof = true;
         if (m_bytesRead < m_sizeAtOpen) {
             // Cut short by someone else while it was read.
-            m_errno = EIO;
+            fail(FileError::Action::Read, EIO);
             m_ended = true;
             m_chunk.clear();
             return false;
@@ -159,7 +158,7 @@ AddressReader::Status AddressReader::finishByteLine(QString &line)
     if (m_encoding == TextEncoding::Utf8) {
         // Decoded before the CRs go, so a CR can never mend a broken sequence.
         if (!isValidUtf8(m_line.constData(), m_line.size())) {
-            m_errno = EILSEQ;
+            fail(FileError::Action::Read, EILSEQ);
             m_ended = true;
             return Status::Error;
         }
@@ -191,7 +190,7 @@ AddressReader::Status AddressReader::readUnitLine(QString &line)
                     if (m_chunk.isEmpty()) {
                         m_ended = true;
                         if (m_oddByte) {
-                            m_errno = EILSEQ;
+                            fail(FileError::Action::Read, EILSEQ);
                             return Status::Error;
                         }
                         const bool onlyCR = std::all_of(m_unitLine.cbegin(), m_unitLine.cend(),
@@ -245,7 +244,7 @@ AddressReader::Status AddressReader::finishUnitLine(QString &line)
         if (c.isHighSurrogate() && i + 1 < n && m_unitLine.at(i + 1).isLowSurrogate()) {
             ++i;
         } else if (c.isSurrogate()) {
-            m_errno = EILSEQ;
+            fail(FileError::Action::Read, EILSEQ);
             m_ended = true;
             return Status::Error;
         }

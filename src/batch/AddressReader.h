@@ -3,18 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-#include "batch/PosixFile.h"
+#include "batch/AddressPair.h"
+#include "batch/FileError.h"
+#include "batch/FileIdentity.h"
 #include "batch/TextEncoding.h"
 
 namespace trajetix {
-
-// One line of the address file split at its first ';'. A line without ';' has an
-// empty origin and the whole line as destination. Nothing is trimmed.
-struct AddressPair {
-    QString origin;
-    QString destination;
-};
-AddressPair splitAddressLine(const QString &line);
 
 // Reads an address file line by line, holding one chunk and the line in work.
 // A line ends at LF; every CR is dropped (so CR LF ends a line too, a CR alone joins
@@ -32,7 +26,7 @@ class AddressReader {
     AddressReader &operator=(const AddressReader &) = delete;
 
     // Opens the file and reads its first chunk; false when it is missing, a folder,
-    // or cannot be read (errorNumber() tells why).
+    // or cannot be read (error() tells why).
     bool open(const QString &fileName);
     bool isOpen() const { return m_fd >= 0; }
     TextEncoding encoding() const { return m_encoding; }
@@ -45,7 +39,9 @@ class AddressReader {
     // it was read: its last line read would be only part of a line).
     Status readLine(QString &line);
     void close();
-    int errorNumber() const { return m_errno; }
+    // Why open() or readLine() failed: EILSEQ for text that cannot be decoded, EIO for a
+    // file cut short while it was read.
+    const FileError &error() const { return m_error; }
 
   private:
     bool fill();
@@ -54,13 +50,16 @@ class AddressReader {
     Status finishByteLine(QString &line);
     Status finishUnitLine(QString &line);
 
+    void fail(FileError::Action action, int code);
+
     int m_fd = -1;
-    int m_errno = 0;
+    QString m_fileName;
+    FileError m_error;
     TextEncoding m_encoding = TextEncoding::Windows1252;
     FileIdentity m_identity;
     QByteArray m_chunk; // bytes read and not yet used start at m_pos
     qsizetype m_pos = 0;
-    bool m_eof = false;   // the file has no more bytes
+    bool m_eof = false;       // the file has no more bytes
     qint64 m_sizeAtOpen = -1; // of a regular file; -1 for anything else
     qint64 m_bytesRead = 0;
     bool m_ended = false; // no more lines (end of file or 0x1A reached)

@@ -1,6 +1,7 @@
 #include "batch/BatchRun.h"
 
 #include "batch/AddressReader.h"
+#include "batch/AskRoute.h"
 #include "batch/LineSource.h"
 #include "batch/ReadAhead.h"
 #include "batch/ResultTarget.h"
@@ -94,6 +95,12 @@ bool BatchRun::rowOfAnswer(const LineAnswer &answer, QString &row)
         return true;
     }
     return false;
+}
+
+void BatchRun::noteFileError(const FileError &error)
+{
+    if (!m_fileError.isSet())
+        m_fileError = error;
 }
 
 void BatchRun::nextLine()
@@ -208,6 +215,7 @@ BatchOutcome BatchRun::runLines(ReadAhead &ahead, ResultTarget &target, const Ba
 BatchOutcome BatchRun::run(const BatchInput &input)
 {
     m_counts = RunCounts();
+    m_fileError = FileError();
     m_stop.reset();
     m_lineNumber = 1;
     m_rowsSinceFlush = 0;
@@ -236,9 +244,11 @@ BatchOutcome BatchRun::run(const BatchInput &input)
     // beforehand: what does not fit is refused before anything is sent or touched.
     RunPlan plan;
     if (input.resultMode != ResultMode::Replace || m_options.dedupe) {
-        int error = 0;
-        if (!makeRunPlan(input.addressPath, input.resultPath, input.resultMode, m_options.dedupe, plan,
-                         error))
+        FileError error;
+        const bool planned =
+            makeRunPlan(input.addressPath, input.resultPath, input.resultMode, m_options.dedupe, plan, error);
+        noteFileError(error);
+        if (!planned)
             return openFailed();
         if (!plan.problem.isEmpty()) {
             m_messages.showMessage(MessageKind::Error, plan.problem);
@@ -247,8 +257,14 @@ BatchOutcome BatchRun::run(const BatchInput &input)
     }
 
     // The address file first: when it fails the result file is not touched.
-    if (!addresses.open(input.addressPath) || !target->open(input.resultPath, addresses, plan))
+    if (!addresses.open(input.addressPath)) {
+        noteFileError(addresses.error());
         return openFailed();
+    }
+    if (!target->open(input.resultPath, addresses, plan)) {
+        noteFileError(target->error());
+        return openFailed();
+    }
     // Unicode text would lose characters in Windows-1252, so it stays Unicode.
     target->rows().setUnicode(addresses.hasByteOrderMark());
     target->rows().setDurable(m_options.durable);
@@ -295,6 +311,13 @@ BatchOutcome BatchRun::run(const BatchInput &input)
     if (ahead)
         outcome = target->finish(
             outcome, *ahead, [this, &target](const QByteArray &row) { return writeKeptRow(row, *target); });
+    if (outcome == BatchOutcome::Aborted) {
+        // A failed write ends the run where it happens; otherwise a file could not be read.
+        if (target->rows().hasFailed())
+            noteFileError(target->rows().error());
+        noteFileError(target->error());
+        noteFileError(source.error());
+    }
 
     if (outcome == BatchOutcome::Completed)
         m_messages.showMessage(MessageKind::Information, m_texts.msgdlgbtnProcessarSucesso);
@@ -308,7 +331,8 @@ BatchOutcome BatchRun::run(const BatchInput &input)
     const bool alreadyFailed = rows.hasFailed();
     if (!rows.close() && !alreadyFailed) {
         // The rows did not all reach the file although the run got to its end.
-        m_messages.showMessage(MessageKind::Error, resultFileErrorText(input.resultPath, rows.errorNumber()));
+        noteFileError(rows.error());
+        m_messages.showMessage(MessageKind::Error, resultFileErrorText(input.resultPath, rows.error().code));
         outcome = BatchOutcome::Aborted;
     }
     return outcome;
@@ -317,7 +341,8 @@ BatchOutcome BatchRun::run(const BatchInput &input)
 QString BatchRun::resultFileErrorText(const QString &resultPath, int errorNumber)
 {
     return QStringLiteral("The result file could not be written completely: ") + resultPath +
-           QStringLiteral(" (") + posixfile::systemErrorText(errorNumber) + u')';
+           QStringLiteral(" (") + FileError::of(FileError::Action::Write, resultPath, errorNumber).reason() +
+           u')';
 }
 
 } // namespace trajetix

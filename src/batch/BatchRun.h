@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "batch/BatchOutcome.h"
+#include "batch/FileError.h"
 #include "batch/LineAnswer.h"
 #include "batch/LineObserver.h"
 #include "batch/LookAheadAsker.h"
@@ -71,6 +72,9 @@ class BatchRun {
     void setLongRunOptions(const LongRunOptions &options) { m_options = options; }
     // What the last run did: its rows, requests and retries.
     const RunCounts &counts() const { return m_counts; }
+    // The first file that could not be opened, read or written in the last run (OpenFailed,
+    // Aborted, and Refused when the result file could not be read); not set otherwise.
+    const FileError &fileError() const { return m_fileError; }
 
     BatchOutcome run(const BatchInput &input);
 
@@ -91,6 +95,8 @@ class BatchRun {
     bool writeRow(const LineEntry &entry, const LineAnswer &answer, ResultTarget &target);
     bool writeKeptRow(const QByteArray &row, ResultTarget &target);
     void nextLine();
+    // Keeps the first failure of the run.
+    void noteFileError(const FileError &error);
 
     RouteService &m_service;
     MessageSink &m_messages;
@@ -102,6 +108,7 @@ class BatchRun {
     RouteServiceFactory m_factory;
     LongRunOptions m_options;
     RunCounts m_counts;
+    FileError m_fileError;
 
     // The run in progress.
     SharedAnswers *m_shared = nullptr; // identical lines asked once

@@ -1,7 +1,7 @@
 #include "batch/LineSource.h"
 
-#include "batch/RefusedRows.h"
-#include "batch/ResultFile.h"
+#include "batch/ResultRowMatcher.h"
+#include "batch/ResultRowReader.h"
 #include "batch/SharedAnswers.h"
 
 namespace trajetix {
@@ -23,6 +23,13 @@ LineSource::Status LineSource::next(LineEntry &entry)
     }
     entry.kind = m_shared && m_shared->isCopy(entry) ? LineEntry::Kind::Copy : LineEntry::Kind::Ask;
     return Status::Entry;
+}
+
+FileError LineSource::error() const
+{
+    if (m_oldRows && m_oldRows->error().isSet())
+        return m_oldRows->error();
+    return m_addresses.error();
 }
 
 } // namespace trajetix

@@ -6,7 +6,7 @@
 namespace trajetix {
 
 class ResultRowReader;
-class RefusedRowMatcher;
+class ResultRowMatcher;
 class SharedAnswers;
 
 // The lines of the address file from its current place on, each with what it needs: a
@@ -19,7 +19,7 @@ class LineSource {
 
     // Only refused rows are asked again: each line comes with the old file's row at its
     // place, and a line whose row was not refused keeps it.
-    void keepRowsNotRefused(ResultRowReader &oldRows, const RefusedRowMatcher &refused)
+    void keepRowsNotRefused(ResultRowReader &oldRows, const ResultRowMatcher &refused)
     {
         m_oldRows = &oldRows;
         m_refused = &refused;
@@ -29,11 +29,13 @@ class LineSource {
 
     // Error: the address file (or the old file) cannot be read at this place.
     Status next(LineEntry &entry);
+    // Why next() gave Error.
+    FileError error() const;
 
   private:
     AddressReader &m_addresses;
     ResultRowReader *m_oldRows = nullptr;
-    const RefusedRowMatcher *m_refused = nullptr;
+    const ResultRowMatcher *m_refused = nullptr;
     SharedAnswers *m_shared = nullptr;
 };
 

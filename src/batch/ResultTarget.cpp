@@ -3,8 +3,8 @@
 #include "batch/AddressReader.h"
 #include "batch/LineSource.h"
 #include "batch/ReadAhead.h"
-#include "batch/RefusedRows.h"
-#include "batch/ResultFile.h"
+#include "batch/ResultRowMatcher.h"
+#include "batch/ResultRowReader.h"
 
 #include <optional>
 
@@ -17,7 +17,7 @@ class ReplaceTarget : public ResultTarget {
   public:
     bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &) override
     {
-        return m_rows.open(resultPath, addresses.identity()) == ResultWriter::OpenResult::Opened;
+        return m_rows.open(resultPath, addresses.identity());
     }
 };
 
@@ -28,8 +28,7 @@ class ResumeTarget : public ResultTarget {
     {
         m_kept = plan.keptRows;
         return m_rows.openToAppend(resultPath, addresses.identity(),
-                                   plan.keptRows > 0 ? plan.result.completeBytes : 0) ==
-               ResultWriter::OpenResult::Opened;
+                                   plan.keptRows > 0 ? plan.result.completeBytes : 0);
     }
     qint64 keptLeadingLines() const override { return m_kept; }
 
@@ -43,10 +42,13 @@ class RetryRefusedTarget : public ResultTarget {
     bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &) override
     {
         m_refused.emplace(addresses.hasByteOrderMark());
-        return m_oldRows.open(resultPath) &&
-               m_rows.openReplacement(resultPath, addresses.identity()) == ResultWriter::OpenResult::Opened;
+        return m_oldRows.open(resultPath) && m_rows.openReplacement(resultPath, addresses.identity());
     }
     void prepare(LineSource &source) override { source.keepRowsNotRefused(m_oldRows, *m_refused); }
+    FileError error() const override
+    {
+        return m_oldRows.error().isSet() ? m_oldRows.error() : ResultTarget::error();
+    }
     BatchOutcome finish(BatchOutcome outcome, const ReadAhead &ahead, const KeptRowWriter &keep) override
     {
         // After its last line, or after a stop with the rows not asked again copied as they
@@ -82,7 +84,7 @@ class RetryRefusedTarget : public ResultTarget {
     }
 
     ResultRowReader m_oldRows;
-    std::optional<RefusedRowMatcher> m_refused;
+    std::optional<ResultRowMatcher> m_refused;
 };
 
 } // namespace

@@ -37,6 +37,8 @@ class ResultTarget {
     virtual BatchOutcome finish(BatchOutcome outcome, const ReadAhead &ahead, const KeptRowWriter &keep);
 
     ResultWriter &rows() { return m_rows; }
+    // Why open() or finish() failed.
+    virtual FileError error() const { return m_rows.error(); }
 
   protected:
     ResultWriter m_rows;

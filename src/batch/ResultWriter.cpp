@@ -1,6 +1,7 @@
 #include "batch/ResultWriter.h"
 
-#include "batch/ResultFile.h"
+#include "batch/PosixFile.h"
+#include "batch/TextEncoding.h"
 #include "i18n/CodePage.h"
 
 #include <QFile>
@@ -44,110 +45,100 @@ ResultWriter::~ResultWriter()
     close();
 }
 
-ResultWriter::OpenResult ResultWriter::open(const QString &fileName, const FileIdentity &input)
+bool ResultWriter::open(const QString &fileName, const FileIdentity &input)
 {
     return openFile(fileName, input, true);
 }
 
-ResultWriter::OpenResult ResultWriter::openFile(const QString &fileName, const FileIdentity &input,
-                                                bool truncate)
+bool ResultWriter::failToOpen(int code, FileError::Cause cause)
+{
+    m_error = FileError::of(FileError::Action::Open, m_fileName, code, cause);
+    return false;
+}
+
+bool ResultWriter::openFile(const QString &fileName, const FileIdentity &input, bool truncate)
 {
     close();
     m_failed = false;
-    m_errno = 0;
+    m_error = FileError();
+    m_fileName = fileName;
     m_markWritten = false;
     m_buffer.clear();
-    if (fileName.isEmpty()) {
-        m_errno = ENOENT;
-        return OpenResult::Failed;
-    }
+    if (fileName.isEmpty())
+        return failToOpen(ENOENT);
 
     // Opening with truncation would already destroy the address file, so its
     // identity is compared first, and once more on the opened file before emptying it
     // (the name might have been switched in between).
     FileIdentity existing;
-    if (posixfile::identityOf(fileName, existing) && existing == input) {
-        m_errno = EBUSY;
-        return OpenResult::SameAsInput;
-    }
+    if (posixfile::identityOf(fileName, existing) && existing == input)
+        return failToOpen(EBUSY, FileError::Cause::SameAsAddressFile);
     const QByteArray name = QFile::encodeName(fileName);
     int fd;
     do {
         fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        m_errno = errno;
-        return OpenResult::Failed;
-    }
+    if (fd < 0)
+        return failToOpen(errno);
     FileIdentity opened;
     if (!posixfile::identityOf(fd, opened)) {
-        m_errno = errno;
+        const int error = errno;
         posixfile::closeFile(fd);
-        return OpenResult::Failed;
+        return failToOpen(error);
     }
     if (opened == input) {
         posixfile::closeFile(fd);
-        m_errno = EBUSY;
-        return OpenResult::SameAsInput;
+        return failToOpen(EBUSY, FileError::Cause::SameAsAddressFile);
     }
     struct stat st;
     if (truncate && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-        m_errno = errno;
+        const int error = errno;
         posixfile::closeFile(fd);
-        return OpenResult::Failed;
+        return failToOpen(error);
     }
     m_fd = fd;
     m_buffer.reserve(BufferSize + 1024);
-    return OpenResult::Opened;
+    return true;
 }
 
-ResultWriter::OpenResult ResultWriter::openToAppend(const QString &fileName, const FileIdentity &input,
-                                                    qint64 keepBytes)
+bool ResultWriter::openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes)
 {
-    const OpenResult opened = openFile(fileName, input, false);
-    if (opened != OpenResult::Opened)
-        return opened;
+    if (!openFile(fileName, input, false))
+        return false;
     struct stat st;
     if (::fstat(m_fd, &st) != 0 ||
         (S_ISREG(st.st_mode) && st.st_size != keepBytes && ::ftruncate(m_fd, off_t(keepBytes)) != 0) ||
         ::lseek(m_fd, 0, SEEK_END) < 0) {
-        m_errno = errno;
+        const int error = errno;
         posixfile::closeFile(m_fd);
         m_fd = -1;
-        return OpenResult::Failed;
+        return failToOpen(error);
     }
     m_markWritten = keepBytes > 0;
-    return OpenResult::Opened;
+    return true;
 }
 
-ResultWriter::OpenResult ResultWriter::openReplacement(const QString &fileName, const FileIdentity &input)
+bool ResultWriter::openReplacement(const QString &fileName, const FileIdentity &input)
 {
     close();
     m_failed = false;
-    m_errno = 0;
+    m_error = FileError();
+    m_fileName = fileName;
     m_markWritten = false;
     m_buffer.clear();
     FileIdentity existing;
-    if (!posixfile::identityOf(fileName, existing)) {
-        m_errno = errno;
-        return OpenResult::Failed;
-    }
-    if (existing == input) {
-        m_errno = EBUSY;
-        return OpenResult::SameAsInput;
-    }
+    if (!posixfile::identityOf(fileName, existing))
+        return failToOpen(errno);
+    if (existing == input)
+        return failToOpen(EBUSY, FileError::Cause::SameAsAddressFile);
     // Through a symbolic link the file it leads to is replaced, not the link.
     const QString target = QFileInfo(fileName).canonicalFilePath();
-    if (target.isEmpty()) {
-        m_errno = ENOENT;
-        return OpenResult::Failed;
-    }
+    if (target.isEmpty())
+        return failToOpen(ENOENT);
     QByteArray pattern = QFile::encodeName(target) + ".trajetix-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        m_errno = errno;
-        return OpenResult::Failed;
-    }
+    if (fd < 0)
+        return failToOpen(errno);
     // The new file gets the old one's permissions (mkostemp makes it private).
     struct stat st;
     if (::stat(QFile::encodeName(target).constData(), &st) == 0)
@@ -156,7 +147,7 @@ ResultWriter::OpenResult ResultWriter::openReplacement(const QString &fileName, 
     m_replacementName = QFile::decodeName(pattern);
     m_replacedName = target;
     m_buffer.reserve(BufferSize + 1024);
-    return OpenResult::Opened;
+    return true;
 }
 
 void ResultWriter::setDurable(bool durable)
@@ -270,7 +261,7 @@ bool ResultWriter::flushLocked()
 
 bool ResultWriter::fail()
 {
-    m_errno = errno;
+    m_error = FileError::of(FileError::Action::Write, m_fileName, errno);
     m_failed = true;
     m_buffer.clear();
     return false;
@@ -282,10 +273,10 @@ bool ResultWriter::hasFailed() const
     return m_failed;
 }
 
-int ResultWriter::errorNumber() const
+FileError ResultWriter::error() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_errno;
+    return m_error;
 }
 
 bool ResultWriter::finish()

@@ -7,7 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "batch/PosixFile.h"
+#include "batch/FileError.h"
+#include "batch/FileIdentity.h"
 
 namespace trajetix {
 
@@ -17,8 +18,6 @@ namespace trajetix {
 // Every write, sync and close failure is kept and reported, never lost.
 class ResultWriter {
   public:
-    enum class OpenResult { Opened, SameAsInput, Failed };
-
     ResultWriter() = default;
     ~ResultWriter(); // closes without reporting; call close() to learn the outcome
     ResultWriter(const ResultWriter &) = delete;
@@ -26,15 +25,16 @@ class ResultWriter {
 
     // Creates the file, or empties it if it exists. A name that leads to the file of
     // `input` (any spelling, symbolic or hard link) is refused before anything is
-    // opened for writing, so that file stays untouched.
-    OpenResult open(const QString &fileName, const FileIdentity &input);
+    // opened for writing, so that file stays untouched. False when it cannot be opened
+    // (error() tells why).
+    bool open(const QString &fileName, const FileIdentity &input);
     // Keeps the first keepBytes bytes of the file (created when missing), cuts what follows
     // and writes after them. Kept bytes count as the start of the file: the UTF-8 mark is
     // written only when none are kept.
-    OpenResult openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes);
+    bool openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes);
     // Writes a new file beside fileName (same folder, a name of its own) that takes its
     // place only on commit(); until then fileName stays as it is, whatever happens.
-    OpenResult openReplacement(const QString &fileName, const FileIdentity &input);
+    bool openReplacement(const QString &fileName, const FileIdentity &input);
 
     void setUnicode(bool unicode) { m_unicode = unicode; }
 
@@ -62,10 +62,12 @@ class ResultWriter {
 
     bool isOpen() const { return m_fd >= 0; }
     bool hasFailed() const;
-    int errorNumber() const;
+    // The first failure: of opening, or of a write, sync or close (action Write).
+    FileError error() const;
 
   private:
-    OpenResult openFile(const QString &fileName, const FileIdentity &input, bool truncate);
+    bool openFile(const QString &fileName, const FileIdentity &input, bool truncate);
+    bool failToOpen(int code, FileError::Cause cause = FileError::Cause::System);
     bool flushLocked();
     bool fail();
     bool appendLocked(const QByteArray &encodedRow);
@@ -76,7 +78,8 @@ class ResultWriter {
     bool m_unicode = false;
     bool m_markWritten = false;
     bool m_failed = false;
-    int m_errno = 0;
+    QString m_fileName; // as the run was given it
+    FileError m_error;
     QByteArray m_buffer;
     QString m_replacementName; // the new file while it is written
     QString m_replacedName;    // the file it replaces

@@ -3,7 +3,8 @@
 #include <QLocale>
 
 #include "batch/AddressReader.h"
-#include "batch/RefusedRows.h"
+#include "batch/ResultRowMatcher.h"
+#include "batch/ResultRowReader.h"
 
 namespace trajetix {
 
@@ -26,6 +27,11 @@ QString markProblem(const RunPlan &plan, const QString &resultPath)
     return QStringLiteral("The result file %1 starts with a UTF-8 byte-order mark, which a run of this "
                           "address file does not write: it belongs to another address file.")
         .arg(resultPath);
+}
+
+QString cannotRead(const FileError &error)
+{
+    return QStringLiteral("The result file %1 cannot be read (%2).").arg(error.path, error.reason());
 }
 
 QString tooManyRows(const RunPlan &plan, const QString &resultPath)
@@ -69,7 +75,8 @@ void planResume(RunPlan &plan, const QString &resultPath, AddressReader &address
     plan.linesToAsk = plan.addressLines - kept;
 }
 
-void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresses, bool countDuplicates)
+void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresses, bool countDuplicates,
+               FileError &error)
 {
     if (!plan.result.exists) {
         plan.problem =
@@ -86,11 +93,11 @@ void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresse
     }
     ResultRowReader rows;
     if (!rows.open(resultPath)) {
-        plan.problem = QStringLiteral("The result file %1 cannot be read (%2).")
-                           .arg(resultPath, posixfile::systemErrorText(rows.errorNumber()));
+        error = rows.error();
+        plan.problem = cannotRead(error);
         return;
     }
-    const RefusedRowMatcher refused(plan.unicode);
+    const ResultRowMatcher refused(plan.unicode);
     QString line;
     QByteArray row;
     for (;;) {
@@ -126,23 +133,21 @@ void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresse
 } // namespace
 
 bool makeRunPlan(const QString &addressPath, const QString &resultPath, ResultMode mode, bool countDuplicates,
-                 RunPlan &plan, int &errorNumber)
+                 RunPlan &plan, FileError &error)
 {
     plan = RunPlan();
     plan.mode = mode;
-    errorNumber = 0;
+    error = FileError();
     AddressReader addresses;
     if (!addresses.open(addressPath)) {
-        errorNumber = addresses.errorNumber();
+        error = addresses.error();
         return false;
     }
     plan.unicode = addresses.hasByteOrderMark();
 
     if (mode != ResultMode::Replace) {
-        int resultError = 0;
-        if (!scanResultFile(resultPath, plan.result, resultError)) {
-            plan.problem = QStringLiteral("The result file %1 cannot be read (%2).")
-                               .arg(resultPath, posixfile::systemErrorText(resultError));
+        if (!scanResultFile(resultPath, plan.result, error)) {
+            plan.problem = cannotRead(error);
             return true;
         }
     }
@@ -152,7 +157,7 @@ bool makeRunPlan(const QString &addressPath, const QString &resultPath, ResultMo
         planResume(plan, resultPath, addresses, countDuplicates);
         break;
     case ResultMode::RetryRefused:
-        planRetry(plan, resultPath, addresses, countDuplicates);
+        planRetry(plan, resultPath, addresses, countDuplicates, error);
         break;
     case ResultMode::Replace: {
         QString line;

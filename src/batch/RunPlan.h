@@ -2,17 +2,12 @@
 
 #include <QString>
 
-#include "batch/Dedupe.h"
-#include "batch/ResultFile.h"
+#include "batch/DuplicateLines.h"
+#include "batch/FileError.h"
+#include "batch/ResultFileScan.h"
+#include "batch/ResultMode.h"
 
 namespace trajetix {
-
-// What a run does with an existing result file.
-enum class ResultMode {
-    Replace,      // the file is created, or emptied (the window's only way)
-    Resume,       // its complete rows stay, an incomplete last row goes, the rest is appended
-    RetryRefused, // only its refused rows are asked again; a new file replaces it at the end
-};
 
 // Which lines a run asks about, worked out by reading the address file (and the result file
 // where the mode needs it) once before the run, so that a run that cannot go on is refused
@@ -30,9 +25,9 @@ struct RunPlan {
 };
 
 // countDuplicates: fill plan.duplicates with the lines to ask. False when the address file
-// cannot be opened (errorNumber tells why; the run's own open reports it); plan.problem is
-// set when the result file does not fit the mode.
+// cannot be opened (error tells why; the run's own open reports it); plan.problem is set
+// when the result file does not fit the mode, or cannot be read (error tells why then too).
 bool makeRunPlan(const QString &addressPath, const QString &resultPath, ResultMode mode, bool countDuplicates,
-                 RunPlan &plan, int &errorNumber);
+                 RunPlan &plan, FileError &error);
 
 } // namespace trajetix

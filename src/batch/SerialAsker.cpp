@@ -1,5 +1,7 @@
 #include "batch/SerialAsker.h"
 
+#include "batch/AskRoute.h"
+
 namespace trajetix {
 
 SerialAsker::SerialAsker(RouteService &service, const QString &key, const QString &mode)

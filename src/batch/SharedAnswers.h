@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QString>
 
-#include "batch/Dedupe.h"
+#include "batch/DuplicateLines.h"
 #include "batch/LineAnswer.h"
 #include "batch/LineEntry.h"
 

@@ -155,7 +155,7 @@ void TestRunPlan::plan()
     if (result != "<none>")
         writeFile(path(QStringLiteral("r.csv")), result);
     RunPlan plan;
-    int error = -1;
+    FileError error;
     QVERIFY(
         makeRunPlan(path(QStringLiteral("a.csv")), path(QStringLiteral("r.csv")), mode, false, plan, error));
     if (problem.isEmpty()) {
@@ -196,7 +196,7 @@ void TestRunPlan::duplicatesAmongTheLinesToAsk()
     writeFile(path(QStringLiteral("a.csv")), "a;1\r\nb;2\r\nA;1\r\na;1\r\nb;2\r\na;1");
     writeFile(path(QStringLiteral("r.csv")), result);
     RunPlan plan;
-    int error = 0;
+    FileError error;
     QVERIFY(
         makeRunPlan(path(QStringLiteral("a.csv")), path(QStringLiteral("r.csv")), mode, true, plan, error));
     QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));

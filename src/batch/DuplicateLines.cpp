@@ -1,4 +1,4 @@
-#include "batch/Dedupe.h"
+#include "batch/DuplicateLines.h"
 
 namespace trajetix {
 

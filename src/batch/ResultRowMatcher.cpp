@@ -1,12 +1,12 @@
-#include "batch/RefusedRows.h"
+#include "batch/ResultRowMatcher.h"
 
-#include "batch/AddressReader.h"
+#include "batch/AddressPair.h"
 #include "i18n/CodePage.h"
 #include "i18n/Texts.h"
 
 namespace trajetix {
 
-RefusedRowMatcher::RefusedRowMatcher(bool unicode) : m_unicode(unicode)
+ResultRowMatcher::ResultRowMatcher(bool unicode) : m_unicode(unicode)
 {
     for (int language = 0; language < LanguageCount; ++language) {
         const QByteArray text = encode(messageSlots(language).msgdlgbtnProcessarErroArq2);
@@ -16,12 +16,12 @@ RefusedRowMatcher::RefusedRowMatcher(bool unicode) : m_unicode(unicode)
     }
 }
 
-QByteArray RefusedRowMatcher::encode(const QString &text) const
+QByteArray ResultRowMatcher::encode(const QString &text) const
 {
     return m_unicode ? text.toUtf8() : codepage::encode(text);
 }
 
-bool RefusedRowMatcher::isRefused(const QByteArray &row, const QString &line) const
+bool ResultRowMatcher::isRefused(const QByteArray &row, const QString &line) const
 {
     QByteArray halves;
     for (const QByteArray &tail : m_tails) {

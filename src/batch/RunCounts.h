@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace trajetix {
+
+// What a run did, counted as its rows are written.
+struct RunCounts {
+    qint64 lines = 0;          // rows this run wrote for lines it answered (kept rows not counted)
+    qint64 found = 0;          // route-found rows
+    qint64 notFound = 0;       // pair-not-found rows
+    qint64 refused = 0;        // service-refused rows, those of failed requests included
+    qint64 failedRequests = 0; // lines whose last request got no answer at all
+    qint64 requests = 0;       // requests sent, retries included
+    qint64 retries = 0;        // requests sent again after a passing refusal
+    qint64 savedRequests = 0;  // lines answered with an identical earlier line's answer
+};
+
+} // namespace trajetix
