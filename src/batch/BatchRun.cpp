@@ -31,6 +31,17 @@ QString rowOf(const QString &a, const QString &b, const QString &c, const QStrin
     return a + u';' + b + u';' + c + u';' + d;
 }
 
+// A text of the service on one line: a line break in it would split the row in two, and
+// every later row would then stand one place off its line.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return text;
+}
+
 } // namespace
 
 QString travelModeWord(int modeIndex)
@@ -65,8 +76,10 @@ bool BatchRun::rowOfAnswer(const LineAnswer &answer, QString &row)
     const AddressPair &pair = answer.pair;
     switch (answer.kind) {
     case Kind::RequestFailed: {
-        // No answer for this line: it is written as refused by the service.
-        m_messages.showMessage(MessageKind::Error, m_texts.msgdlgbtnProcessarErro2);
+        // No answer for this line: it is written as refused by the service. Stop in the box
+        // ends the run after this row, as a stop from outside would.
+        if (m_messages.showFailedRequest(m_texts.msgdlgbtnProcessarErro2))
+            m_stop.request();
         m_progress.setPosition(Bar::Current, 2);
         const QString text = m_texts.msgdlgbtnProcessarErroArq2;
         row = rowOf(pair.origin, pair.destination, text, text);
@@ -78,6 +91,8 @@ bool BatchRun::rowOfAnswer(const LineAnswer &answer, QString &row)
             m_progress.setPosition(Bar::Current, 2);
         return false;
     case Kind::Refused: {
+        if (m_counts.firstRefusalReason.isEmpty())
+            m_counts.firstRefusalReason = answer.serviceMessage;
         m_progress.setPosition(Bar::Current, 2);
         const QString text = m_texts.msgdlgbtnProcessarErroArq2;
         row = rowOf(pair.origin, pair.destination, text, text);
@@ -91,7 +106,8 @@ bool BatchRun::rowOfAnswer(const LineAnswer &answer, QString &row)
     }
     case Kind::Found:
         m_progress.setPosition(Bar::Current, 2);
-        row = rowOf(answer.origin, answer.destination, answer.distance, answer.duration);
+        row = rowOf(oneLine(answer.origin), oneLine(answer.destination), oneLine(answer.distance),
+                    oneLine(answer.duration));
         return true;
     }
     return false;
@@ -101,6 +117,11 @@ void BatchRun::noteFileError(const FileError &error)
 {
     if (!m_fileError.isSet())
         m_fileError = error;
+}
+
+void BatchRun::showClosingMessage(MessageKind kind, const QString &text)
+{
+    m_messages.showMessageWithDetails(kind, text, m_closingDetails ? m_closingDetails(m_counts) : QString());
 }
 
 void BatchRun::nextLine()
@@ -267,7 +288,7 @@ BatchOutcome BatchRun::run(const BatchInput &input)
     }
     // Unicode text would lose characters in Windows-1252, so it stays Unicode.
     target->rows().setUnicode(addresses.hasByteOrderMark());
-    target->rows().setDurable(m_options.durable);
+    target->rows().setDurable(true);
 
     LineSource source(addresses);
     target->prepare(source);
@@ -320,9 +341,9 @@ BatchOutcome BatchRun::run(const BatchInput &input)
     }
 
     if (outcome == BatchOutcome::Completed)
-        m_messages.showMessage(MessageKind::Information, m_texts.msgdlgbtnProcessarSucesso);
+        showClosingMessage(MessageKind::Information, m_texts.msgdlgbtnProcessarSucesso);
     else if (outcome == BatchOutcome::Aborted)
-        m_messages.showMessage(MessageKind::Error, m_texts.msgdlgbtnProcessarErroArg3);
+        showClosingMessage(MessageKind::Error, m_texts.msgdlgbtnProcessarErroArg3);
 
     m_progress.setPosition(Bar::General, 0);
     m_progress.setPosition(Bar::Current, 0);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 #include "batch/BatchOutcome.h"
@@ -43,7 +44,8 @@ struct LongRunOptions {
     // asking again would give (a refused answer is not handed on: the next identical line
     // is asked).
     bool dedupe = false;
-    // Rows reach the system after every `jobs` rows and the disk at least once a second.
+    // Rows reach the system after every `jobs` rows too (every run's rows reach the system
+    // and the disk at least once a second).
     bool durable = false;
 };
 
@@ -57,8 +59,16 @@ class BatchRun {
     BatchRun(RouteService &service, MessageSink &messages, RunProgress &progress, const MessageSlots &texts);
     ~BatchRun();
 
-    // Checked between lines; when set, the run ends after the lines in work.
+    // Checked between lines; when set, the run finishes the lines in work and writes their
+    // rows, asks no further line, closes both files and returns Stopped without a box (the
+    // caller shows its own). Choosing Stop in a failed request's box stops it the same way.
     void setStopFlag(const std::atomic_bool *stop) { m_stop.setFlag(stop); }
+    // Composes the informative text of the closing box (success, or the abort after the files
+    // were opened) from the run's final counts. Without it the box has none.
+    void setClosingDetails(std::function<QString(const RunCounts &)> compose)
+    {
+        m_closingDetails = std::move(compose);
+    }
 
     // Up to `jobs` requests in flight, each on a route service of its own made by
     // `factory` (the service given to the constructor is then not used). Rows, messages
@@ -95,6 +105,7 @@ class BatchRun {
     bool writeRow(const LineEntry &entry, const LineAnswer &answer, ResultTarget &target);
     bool writeKeptRow(const QByteArray &row, ResultTarget &target);
     void nextLine();
+    void showClosingMessage(MessageKind kind, const QString &text);
     // Keeps the first failure of the run.
     void noteFileError(const FileError &error);
 
@@ -107,6 +118,7 @@ class BatchRun {
     int m_jobs = 1;
     RouteServiceFactory m_factory;
     LongRunOptions m_options;
+    std::function<QString(const RunCounts &)> m_closingDetails;
     RunCounts m_counts;
     FileError m_fileError;
 

@@ -315,10 +315,14 @@ bool ResultWriter::commit()
 
 bool ResultWriter::close()
 {
+    // A durable writer's last rows reach the disk too, however the run ended.
+    const bool durable = m_ticker.joinable();
     stopTicker();
     bool ok = !m_failed;
     if (m_fd >= 0) {
-        const bool flushed = !m_failed && flushLocked();
+        bool flushed = !m_failed && flushLocked();
+        if (flushed && durable && m_dirty && syncFailed(::fdatasync(m_fd)))
+            flushed = fail();
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0 && errno != EINTR && flushed)

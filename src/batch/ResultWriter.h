@@ -40,7 +40,7 @@ class ResultWriter {
 
     // After open: a thread of the writer's own hands the buffered rows to the system and
     // syncs them to disk once a second, so that a killed process or a power loss costs at
-    // most the rows of the last second or so. The window's run keeps a plain buffer.
+    // most the rows of the last second or so.
     void setDurable(bool durable);
 
     // False once any write has failed; the row is then not written.
@@ -51,8 +51,8 @@ class ResultWriter {
     bool flush();
     // Writes out the buffer and asks the system to put the file on disk.
     bool finish();
-    // Writes out what is buffered (unless a write failed before) and closes. A replacement
-    // that was not committed is removed.
+    // Writes out what is buffered (unless a write failed before), syncs it when durable, and
+    // closes. A replacement that was not committed is removed.
     bool close();
 
     // For a replacement: finish(), then rename it over the file it replaces and sync the

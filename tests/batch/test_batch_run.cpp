@@ -83,7 +83,12 @@ struct Run {
         input.lineCount = lineCount ? *lineCount : countAddressLines(input.addressPath).value_or(-1);
         BatchRun run(service, sink, progress, texts);
         run.setStopFlag(&stop);
-        return run.run(input);
+        if (details)
+            run.setClosingDetails(details);
+        const BatchOutcome outcome = run.run(input);
+        counts = run.counts();
+        fileError = run.fileError();
+        return outcome;
     }
     QByteArray result() const { return readFile(input.resultPath); }
 
@@ -93,6 +98,9 @@ struct Run {
     MessageSlots texts;
     BatchInput input;
     std::atomic_bool stop{false};
+    std::function<QString(const RunCounts &)> details; // the closing box's, when set
+    RunCounts counts;                                  // of the run, once it is over
+    FileError fileError;
 };
 
 class TestBatchRun : public QObject {
@@ -128,6 +136,10 @@ class TestBatchRun : public QObject {
     void writeFailures();
     void writeFailureStopsReading();
     void stopBetweenLines();
+    void stopInTheFailedRequestBox();
+    void closingBoxDetails_data();
+    void closingBoxDetails();
+    void rowsReachTheDiskWhileTheRunWaits();
     void progressStateRefusesLowMaximum_data();
     void progressStateRefusesLowMaximum();
 
@@ -194,6 +206,11 @@ void TestBatchRun::rowShapes_data()
                       "UNAVAILABILITY;ERROR ACCESSING GOOGLE API - UNAVAILABILITY\r\n");
     QTest::addRow("empty line: empty halves, one row")
         << QByteArray("\r\n") << Script{notFound()} << QByteArray(";;NOT FOUND;NOT FOUND\r\n");
+    QTest::addRow("line breaks in the service's texts written as blanks")
+        << QByteArray("a;b\r\nc;d")
+        << Script{found(QStringLiteral("Rua A\r\n10"), QStringLiteral("Rua\nB"), QStringLiteral("1\r km"),
+                        QStringLiteral("2\n\nmins"))}
+        << QByteArray("Rua A  10;Rua B;1  km;2  mins\r\nc!;d!;1 km;2 mins\r\n");
     QTest::addRow("empty answer fields written as they are")
         << QByteArray("a;b") << Script{found(QString(), QString(), QString(), QString())}
         << QByteArray(";;;\r\n");
@@ -708,6 +725,97 @@ void TestBatchRun::stopBetweenLines()
     QCOMPARE(early(QByteArray("a;1\r\n")), BatchOutcome::Stopped);
     QCOMPARE(early.service.sends, 0);
     QCOMPARE(early.result(), QByteArray());
+}
+
+void TestBatchRun::stopInTheFailedRequestBox()
+{
+    // Stop beside OK: the failed line keeps its refused row, no further line is asked, and
+    // the run ends as stopped, without a closing box.
+    Run run(folder(), Script{notFound(), failing(Answer::SendFails), notFound()});
+    run.sink.stopOnFailedRequest = true;
+    QCOMPARE(run(QByteArray("a;1\r\nb;2\r\nc;3\r\n")), BatchOutcome::Stopped);
+    QCOMPARE(run.result(), QByteArray("a;1;NOT FOUND;NOT FOUND\r\nb;2;ERROR ACCESSING GOOGLE API - "
+                                      "UNAVAILABILITY;ERROR ACCESSING GOOGLE API - UNAVAILABILITY\r\n"));
+    QCOMPARE(run.service.sends, 2);
+    QCOMPARE(run.sink.messages, QStringList{RequestError});
+    QCOMPARE(run.counts.refused, qint64(1));
+    QCOMPARE(run.counts.failedRequests, qint64(1));
+
+    // The choice holds for its run only.
+    Run next(folder(), Script{notFound()});
+    QCOMPARE(next(QByteArray("a;1\r\n")), BatchOutcome::Completed);
+}
+
+void TestBatchRun::closingBoxDetails_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<int>("lineCount"); // -1: counted as the window does
+    QTest::addColumn<bool>("stopAfterFirstLine");
+    QTest::addColumn<bool>("compose");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("details");
+
+    const Script mixed{
+        found(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1 km"), QStringLiteral("1 min")),
+        notFound(), refused(), failing(Answer::SendFails)};
+    QTest::addRow("success: the final counts")
+        << mixed << -1 << false << true << QStringList{RequestError, Success}
+        << QStringList{QStringLiteral("4 rows: 1 found, 1 not found, 2 refused, 1 without an answer")};
+    QTest::addRow("no composer: no details")
+        << mixed << -1 << false << false << QStringList{RequestError, Success} << QStringList{QString()};
+    QTest::addRow("abort after the files were opened")
+        << Script{notFound(), failing(Answer::StatusUnreadable)} << -1 << false << true
+        << QStringList{Aborted}
+        << QStringList{QStringLiteral("1 rows: 0 found, 1 not found, 0 refused, 0 without an answer")};
+    QTest::addRow("abort before the first line")
+        << Script{} << 0 << false << true << QStringList{Aborted}
+        << QStringList{QStringLiteral("0 rows: 0 found, 0 not found, 0 refused, 0 without an answer")};
+    QTest::addRow("stopped: no box") << mixed << -1 << true << true << QStringList() << QStringList();
+}
+
+void TestBatchRun::closingBoxDetails()
+{
+    QFETCH(Script, script);
+    QFETCH(int, lineCount);
+    QFETCH(bool, stopAfterFirstLine);
+    QFETCH(bool, compose);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, details);
+    Run run(folder(), script);
+    if (compose)
+        run.details = [](const RunCounts &c) {
+            return QStringLiteral("%1 rows: %2 found, %3 not found, %4 refused, %5 without an answer")
+                .arg(c.lines)
+                .arg(c.found)
+                .arg(c.notFound)
+                .arg(c.refused)
+                .arg(c.failedRequests);
+        };
+    if (stopAfterFirstLine)
+        run.service.onSend = [&run](int) { run.stop = true; };
+    writeFile(run.input.addressPath, QByteArray("a;1\r\nb;2\r\nc;3\r\nd;4\r\n"));
+    run.start(lineCount == -1 ? std::nullopt : std::optional<int>(lineCount));
+    QCOMPARE(run.sink.messages, messages);
+    QCOMPARE(run.sink.details, details);
+}
+
+void TestBatchRun::rowsReachTheDiskWhileTheRunWaits()
+{
+    // The window's run too: a run killed while it waits for an answer keeps the rows
+    // answered before it.
+    const QByteArray before("a;1;NOT FOUND;NOT FOUND\r\nb;2;NOT FOUND;NOT FOUND\r\n");
+    Run run(folder(), Script{notFound(), notFound(), notFound()});
+    QByteArray seen;
+    run.service.onSend = [&](int n) {
+        if (n != 2)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while ((seen = run.result()) != before && clock.elapsed() < 10000)
+            QThread::msleep(20);
+    };
+    QCOMPARE(run(QByteArray("a;1\r\nb;2\r\nc;3\r\n")), BatchOutcome::Completed);
+    QCOMPARE(seen, before);
 }
 
 void TestBatchRun::progressStateRefusesLowMaximum_data()

@@ -13,6 +13,7 @@
 #include "BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
+#include "i18n/CodePage.h"
 #include "i18n/Texts.h"
 
 using namespace trajetix;
@@ -107,7 +108,8 @@ struct JobsRun {
         sink.onMessage = [this] { progress.events << QStringLiteral("message"); };
     }
     // The line count is taken as the window takes it, unless given.
-    BatchOutcome operator()(const QByteArray &addresses, int jobs, std::optional<int> lineCount = {})
+    BatchOutcome operator()(const QByteArray &addresses, int jobs, std::optional<int> lineCount = {},
+                            RunCounts *counts = nullptr)
     {
         writeFile(input.addressPath, addresses);
         input.lineCount = lineCount ? *lineCount : countAddressLines(input.addressPath).value_or(-1);
@@ -119,7 +121,10 @@ struct JobsRun {
         run.setObserver(&observer);
         if (jobs > 1)
             run.setJobs(jobs, [this] { return std::make_unique<KeyedService>(answers); });
-        return run.run(input);
+        const BatchOutcome outcome = run.run(input);
+        if (counts)
+            *counts = run.counts();
+        return outcome;
     }
     QByteArray result() const { return readFile(input.resultPath); }
 
@@ -152,6 +157,8 @@ class TestLookAhead : public QObject {
     void writeFailureEndsTheRun();
     void closingMessageDoesNotWaitForLinesAskedAhead();
     void factoryWithoutServices();
+    void firstRefusalReasonInInputOrder_data();
+    void firstRefusalReasonInInputOrder();
     void noRequestNoObserverCall_data();
     void noRequestNoObserverCall();
 
@@ -314,32 +321,49 @@ void TestLookAhead::readsBoundedAhead()
 void TestLookAhead::stopFinishesTheLinesInWork_data()
 {
     QTest::addColumn<int>("jobs");
-    QTest::addRow("1") << 1;
-    QTest::addRow("4") << 4;
-    QTest::addRow("8") << 8;
+    QTest::addColumn<bool>("inTheBox"); // Stop chosen in the box of line 3's failed request
+    QTest::addRow("1") << 1 << false;
+    QTest::addRow("4") << 4 << false;
+    QTest::addRow("8") << 8 << false;
+    QTest::addRow("1, Stop in the failed request's box") << 1 << true;
+    QTest::addRow("4, Stop in the failed request's box") << 4 << true;
 }
 
 void TestLookAhead::stopFinishesTheLinesInWork()
 {
     QFETCH(int, jobs);
+    QFETCH(bool, inTheBox);
     constexpr int Lines = 100;
     auto answers = std::make_shared<KeyedAnswers>();
     JobsRun run(folder(), answers, QStringLiteral("result"));
-    answers->delayMs = [&run](const QString &origin) {
-        if (origin == QLatin1String("o3"))
-            run.stop = true; // Ctrl-C while line 3 is asked
-        return 2;
-    };
+    if (inTheBox) {
+        answers->byOrigin.insert(origin(3), failing(Answer::SendFails));
+        answers->delayMs = [](const QString &) { return 2; };
+        run.sink.stopOnFailedRequest = true;
+    } else {
+        answers->delayMs = [&run](const QString &origin) {
+            if (origin == QLatin1String("o3"))
+                run.stop = true; // Ctrl-C while line 3 is asked
+            return 2;
+        };
+    }
     QCOMPARE(run(numberedLines(Lines), jobs), BatchOutcome::Stopped);
     // Every line that was asked got its row, in order; no line waiting was asked.
     const int sends = answers->sends.load();
     QVERIFY(sends >= 3);
     QVERIFY2(sends <= 3 + 2 * jobs, qPrintable(QString::number(sends)));
+    const QByteArray refusedText = codepage::encode(en.msgdlgbtnProcessarErroArq2);
     QByteArray expected;
-    for (int i = 1; i <= sends; ++i)
-        expected += 'o' + QByteArray::number(i) + "!;d" + QByteArray::number(i) + "!;1 km;2 mins\r\n";
+    for (int i = 1; i <= sends; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        if (inTheBox && i == 3)
+            expected += 'o' + number + ";d" + number + ';' + refusedText + ';' + refusedText + "\r\n";
+        else
+            expected += 'o' + number + "!;d" + number + "!;1 km;2 mins\r\n";
+    }
     QCOMPARE(run.result(), expected);
-    QCOMPARE(run.sink.messages, QStringList());
+    QCOMPARE(run.sink.messages,
+             inTheBox ? QStringList{QStringLiteral("Error: ") + en.msgdlgbtnProcessarErro2} : QStringList());
     QCOMPARE(run.progress.events.mid(run.progress.events.size() - 2),
              (QStringList{QStringLiteral("pos G 0"), QStringLiteral("pos C 0")}));
 }
@@ -422,6 +446,28 @@ void TestLookAhead::noRequestNoObserverCall()
     QCOMPARE(run(QByteArray(), jobs, 2), BatchOutcome::Completed);
     QVERIFY(!run.progress.events.contains(QStringLiteral("first request")));
     QCOMPARE(run.answers->sends.load(), 0);
+}
+
+void TestLookAhead::firstRefusalReasonInInputOrder_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addRow("1") << 1;
+    QTest::addRow("8") << 8;
+}
+
+void TestLookAhead::firstRefusalReasonInInputOrder()
+{
+    // Lines 4 and 9 are refused; line 4's answer comes last, yet its reason is the first.
+    QFETCH(int, jobs);
+    auto answers = std::make_shared<KeyedAnswers>();
+    answers->byOrigin.insert(origin(4), refused(QStringLiteral("REQUEST_DENIED")));
+    answers->byOrigin.insert(origin(9), refused(QStringLiteral("OVER_QUERY_LIMIT")));
+    answers->delayMs = [](const QString &origin) { return origin == QLatin1String("o4") ? 60 : 0; };
+    JobsRun run(folder(), answers, QStringLiteral("result"));
+    RunCounts counts;
+    QCOMPARE(run(numberedLines(12), jobs, {}, &counts), BatchOutcome::Completed);
+    QCOMPARE(counts.firstRefusalReason, QStringLiteral("refused o4"));
+    QCOMPARE(counts.refused, qint64(2));
 }
 
 QTEST_GUILESS_MAIN(TestLookAhead)
