@@ -2,6 +2,7 @@
 
 #include "batch/AddressReader.h"
 #include "batch/AskRoute.h"
+#include "batch/FileLock.h"
 #include "batch/LineSource.h"
 #include "batch/ReadAhead.h"
 #include "batch/ResultTarget.h"
@@ -261,6 +262,14 @@ BatchOutcome BatchRun::run(const BatchInput &input)
         return BatchOutcome::OpenFailed;
     };
 
+    // One run per result file, from before the plan reads it to the end: a second run is
+    // refused at once, touching nothing. A file that does not exist yet is locked when made.
+    FileLock lock;
+    if (!lock.lockExisting(input.resultPath)) {
+        noteFileError(lock.error());
+        return openFailed();
+    }
+
     // A resumed or retried run, or one that asks identical lines once, reads the files once
     // beforehand: what does not fit is refused before anything is sent or touched.
     RunPlan plan;
@@ -282,7 +291,7 @@ BatchOutcome BatchRun::run(const BatchInput &input)
         noteFileError(addresses.error());
         return openFailed();
     }
-    if (!target->open(input.resultPath, addresses, plan)) {
+    if (!target->open(input.resultPath, addresses, plan, lock)) {
         noteFileError(target->error());
         return openFailed();
     }

@@ -15,20 +15,22 @@ namespace {
 // The file is created, or emptied (the window's only way).
 class ReplaceTarget : public ResultTarget {
   public:
-    bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &) override
+    bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &,
+              FileLock &lock) override
     {
-        return m_rows.open(resultPath, addresses.identity());
+        return m_rows.open(resultPath, addresses.identity(), &lock);
     }
 };
 
 // The complete rows stay, an incomplete last row goes, the rest is appended.
 class ResumeTarget : public ResultTarget {
   public:
-    bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &plan) override
+    bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &plan,
+              FileLock &lock) override
     {
         m_kept = plan.keptRows;
         return m_rows.openToAppend(resultPath, addresses.identity(),
-                                   plan.keptRows > 0 ? plan.result.completeBytes : 0);
+                                   plan.keptRows > 0 ? plan.result.completeBytes : 0, &lock);
     }
     qint64 keptLeadingLines() const override { return m_kept; }
 
@@ -39,7 +41,8 @@ class ResumeTarget : public ResultTarget {
 // Only refused rows are asked again, into a new file that replaces the old one only whole.
 class RetryRefusedTarget : public ResultTarget {
   public:
-    bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &) override
+    // The old file exists (the plan saw to it) and was locked before the plan read it.
+    bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &, FileLock &) override
     {
         m_refused.emplace(addresses.hasByteOrderMark());
         return m_oldRows.open(resultPath) && m_rows.openReplacement(resultPath, addresses.identity());

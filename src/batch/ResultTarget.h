@@ -13,6 +13,7 @@
 namespace trajetix {
 
 class AddressReader;
+class FileLock;
 class LineSource;
 class ReadAhead;
 
@@ -26,8 +27,10 @@ class ResultTarget {
     static std::unique_ptr<ResultTarget> forMode(ResultMode mode);
     virtual ~ResultTarget() = default;
 
-    // Opens the result file for a run of `addresses`, as `plan` found it.
-    virtual bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &plan) = 0;
+    // Opens the result file for a run of `addresses`, as `plan` found it, locked by `lock`
+    // before anything in it changes.
+    virtual bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &plan,
+                      FileLock &lock) = 0;
     // The lines at the start of the address file whose rows stay: read past, not asked.
     virtual qint64 keptLeadingLines() const { return 0; }
     // Tells the source which lines keep the row they have.

@@ -1,5 +1,6 @@
 #include "batch/ResultWriter.h"
 
+#include "batch/FileLock.h"
 #include "batch/PosixFile.h"
 #include "batch/TextEncoding.h"
 #include "i18n/CodePage.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,9 +47,9 @@ ResultWriter::~ResultWriter()
     close();
 }
 
-bool ResultWriter::open(const QString &fileName, const FileIdentity &input)
+bool ResultWriter::open(const QString &fileName, const FileIdentity &input, FileLock *lock)
 {
-    return openFile(fileName, input, true);
+    return openFile(fileName, input, true, lock);
 }
 
 bool ResultWriter::failToOpen(int code, FileError::Cause cause)
@@ -56,7 +58,7 @@ bool ResultWriter::failToOpen(int code, FileError::Cause cause)
     return false;
 }
 
-bool ResultWriter::openFile(const QString &fileName, const FileIdentity &input, bool truncate)
+bool ResultWriter::openFile(const QString &fileName, const FileIdentity &input, bool truncate, FileLock *lock)
 {
     close();
     m_failed = false;
@@ -90,6 +92,12 @@ bool ResultWriter::openFile(const QString &fileName, const FileIdentity &input, 
         posixfile::closeFile(fd);
         return failToOpen(EBUSY, FileError::Cause::SameAsAddressFile);
     }
+    // Locked before anything in it changes: another run's rows stay as they are.
+    if (lock && !lock->lockOpened(fd, fileName)) {
+        posixfile::closeFile(fd);
+        m_error = lock->error();
+        return false;
+    }
     struct stat st;
     if (truncate && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
         const int error = errno;
@@ -101,9 +109,10 @@ bool ResultWriter::openFile(const QString &fileName, const FileIdentity &input, 
     return true;
 }
 
-bool ResultWriter::openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes)
+bool ResultWriter::openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes,
+                                FileLock *lock)
 {
-    if (!openFile(fileName, input, false))
+    if (!openFile(fileName, input, false, lock))
         return false;
     struct stat st;
     if (::fstat(m_fd, &st) != 0 ||
@@ -135,10 +144,18 @@ bool ResultWriter::openReplacement(const QString &fileName, const FileIdentity &
     const QString target = QFileInfo(fileName).canonicalFilePath();
     if (target.isEmpty())
         return failToOpen(ENOENT);
+    // Renaming over a file needs only the folder's permission; the user must be one who may
+    // write the file itself.
+    const int probe =
+        ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (probe < 0)
+        return failToOpen(errno);
+    posixfile::closeFile(probe);
     QByteArray pattern = QFile::encodeName(target) + ".trajetix-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return failToOpen(errno);
+    ::flock(fd, LOCK_EX | LOCK_NB); // no one else knows its name yet
     // The new file gets the old one's permissions (mkostemp makes it private).
     struct stat st;
     if (::stat(QFile::encodeName(target).constData(), &st) == 0)

@@ -12,6 +12,8 @@
 
 namespace trajetix {
 
+class FileLock;
+
 // Writes the result file through a buffer: each row followed by CR LF, in
 // Windows-1252 (characters it lacks as a close equivalent or '?') or, for an
 // address file that had a byte-order mark, in UTF-8 starting with its mark.
@@ -26,14 +28,17 @@ class ResultWriter {
     // Creates the file, or empties it if it exists. A name that leads to the file of
     // `input` (any spelling, symbolic or hard link) is refused before anything is
     // opened for writing, so that file stays untouched. False when it cannot be opened
-    // (error() tells why).
-    bool open(const QString &fileName, const FileIdentity &input);
+    // (error() tells why). With a lock, the file is locked before it is emptied, and refused
+    // untouched when another run holds it.
+    bool open(const QString &fileName, const FileIdentity &input, FileLock *lock = nullptr);
     // Keeps the first keepBytes bytes of the file (created when missing), cuts what follows
     // and writes after them. Kept bytes count as the start of the file: the UTF-8 mark is
     // written only when none are kept.
-    bool openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes);
+    bool openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes,
+                      FileLock *lock = nullptr);
     // Writes a new file beside fileName (same folder, a name of its own) that takes its
-    // place only on commit(); until then fileName stays as it is, whatever happens.
+    // place only on commit(); until then fileName stays as it is, whatever happens. A file
+    // this user may not write is refused as it would be for writing in place.
     bool openReplacement(const QString &fileName, const FileIdentity &input);
 
     void setUnicode(bool unicode) { m_unicode = unicode; }
@@ -66,7 +71,7 @@ class ResultWriter {
     FileError error() const;
 
   private:
-    bool openFile(const QString &fileName, const FileIdentity &input, bool truncate);
+    bool openFile(const QString &fileName, const FileIdentity &input, bool truncate, FileLock *lock);
     bool failToOpen(int code, FileError::Cause cause = FileError::Cause::System);
     bool flushLocked();
     bool fail();

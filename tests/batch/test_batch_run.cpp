@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 #include "BatchFakes.h"
@@ -14,6 +17,9 @@
 #include "batch/LineCounter.h"
 #include "batch/ProgressState.h"
 #include "i18n/Texts.h"
+#include "settings/PermissionScope.h"
+
+Q_DECLARE_METATYPE(trajetix::ResultMode)
 
 using namespace trajetix;
 using namespace batchtest;
@@ -140,6 +146,10 @@ class TestBatchRun : public QObject {
     void closingBoxDetails_data();
     void closingBoxDetails();
     void rowsReachTheDiskWhileTheRunWaits();
+    void oneRunPerResultFile_data();
+    void oneRunPerResultFile();
+    void resultFileTheUserCannotWrite_data();
+    void resultFileTheUserCannotWrite();
     void progressStateRefusesLowMaximum_data();
     void progressStateRefusesLowMaximum();
 
@@ -816,6 +826,106 @@ void TestBatchRun::rowsReachTheDiskWhileTheRunWaits()
     };
     QCOMPARE(run(QByteArray("a;1\r\nb;2\r\nc;3\r\n")), BatchOutcome::Completed);
     QCOMPARE(seen, before);
+}
+
+void TestBatchRun::oneRunPerResultFile_data()
+{
+    QTest::addColumn<bool>("exists");     // the first run's result file existed before it
+    QTest::addColumn<ResultMode>("mode"); // of the second run
+
+    QTest::addRow("a new file, replaced again") << false << ResultMode::Replace;
+    QTest::addRow("an existing file, replaced again") << true << ResultMode::Replace;
+    QTest::addRow("resumed meanwhile") << true << ResultMode::Resume;
+    QTest::addRow("refused rows asked again meanwhile") << true << ResultMode::RetryRefused;
+}
+
+void TestBatchRun::oneRunPerResultFile()
+{
+    // A second run on the result file of a run in progress is refused at once: nothing
+    // sent, nothing touched, the file named; the first run goes on undisturbed.
+    QFETCH(bool, exists);
+    QFETCH(ResultMode, mode);
+    Run first(folder(), Script{notFound(), notFound(), notFound()});
+    if (exists)
+        writeFile(first.input.resultPath, "an earlier row\r\n");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waiting = false;
+    bool released = false;
+    first.service.onSend = [&](int n) {
+        if (n != 1)
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        waiting = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+    };
+    writeFile(first.input.addressPath, "a;1\r\nb;2\r\nc;3\r\n");
+    BatchOutcome firstOutcome = BatchOutcome::NotStarted;
+    std::thread firstThread([&] { firstOutcome = first.start(); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        QVERIFY(changed.wait_for(lock, std::chrono::seconds(20), [&] { return waiting; }));
+    }
+
+    Run second(folder());
+    second.input.resultMode = mode;
+    const QByteArray before = second.result();
+    const BatchOutcome secondOutcome = second.start(3);
+    const QByteArray after = second.result();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    firstThread.join();
+
+    QCOMPARE(secondOutcome, BatchOutcome::OpenFailed);
+    QCOMPARE(second.sink.messages, QStringList{OpenError});
+    QCOMPARE(second.service.sends, 0);
+    QCOMPARE(after, before);
+    QCOMPARE(second.fileError.cause, FileError::Cause::HeldByAnotherRun);
+    QCOMPARE(second.fileError.path, second.input.resultPath);
+    QCOMPARE(firstOutcome, BatchOutcome::Completed);
+    QCOMPARE(first.result(), QByteArray("a;1;NOT FOUND;NOT FOUND\r\nb;2;NOT FOUND;NOT FOUND\r\nc;3;NOT "
+                                        "FOUND;NOT FOUND\r\n"));
+
+    // Once the first run is over, the file is free.
+    Run third(folder());
+    QCOMPARE(third.start(3), BatchOutcome::Completed);
+}
+
+void TestBatchRun::resultFileTheUserCannotWrite_data()
+{
+    QTest::addColumn<ResultMode>("mode");
+    QTest::addRow("resumed") << ResultMode::Resume;
+    QTest::addRow("refused rows asked again") << ResultMode::RetryRefused;
+}
+
+void TestBatchRun::resultFileTheUserCannotWrite()
+{
+    // Replacing the file whole would need only the folder's permission; a run that keeps
+    // some of its rows is refused like one that writes in place.
+    QFETCH(ResultMode, mode);
+    Run run(folder());
+    run.input.resultMode = mode;
+    const QByteArray rows("a;1;NOT FOUND;NOT FOUND\r\nb;2;ERROR ACCESSING GOOGLE API - UNAVAILABILITY;ERROR "
+                          "ACCESSING GOOGLE API - UNAVAILABILITY\r\n");
+    writeFile(run.input.resultPath, rows);
+    QVERIFY(
+        QFile::setPermissions(run.input.resultPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    writeFile(run.input.addressPath, "a;1\r\nb;2\r\n");
+    PermissionScope permissions;
+    QVERIFY(permissions.permissionsBind());
+    QCOMPARE(run.start(2), BatchOutcome::OpenFailed);
+    QCOMPARE(run.sink.messages, QStringList{OpenError});
+    QCOMPARE(run.service.sends, 0);
+    QCOMPARE(run.result(), rows);
+    QCOMPARE(run.fileError.action, FileError::Action::Open);
+    QCOMPARE(run.fileError.code, EACCES);
+    QCOMPARE(run.fileError.path, run.input.resultPath);
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("addresses.csv"), QStringLiteral("result.csv")}));
 }
 
 void TestBatchRun::progressStateRefusesLowMaximum_data()
