@@ -1,5 +1,6 @@
 #include "batch/AddressReader.h"
 
+#include "batch/Fingerprint.h"
 #include "batch/PosixFile.h"
 #include "i18n/CodePage.h"
 
@@ -75,6 +76,7 @@ void AddressReader::close()
     m_sizeAtOpen = -1;
     m_bytesRead = 0;
     m_ended = false;
+    m_lastLine = LineInfo();
     m_line.clear();
     m_units.clear();
     m_unitPos = 0;
@@ -172,6 +174,13 @@ AddressReader::Status AddressReader::finishByteLine(QString &line)
         line = codepage::decode(m_line);
     }
     m_line.clear();
+    return lineRead(line);
+}
+
+AddressReader::Status AddressReader::lineRead(QString &line)
+{
+    ++m_lastLine.number;
+    m_lastLine.fingerprint = Fingerprint::ofText(line);
     return Status::Line;
 }
 
@@ -252,7 +261,7 @@ AddressReader::Status AddressReader::finishUnitLine(QString &line)
     m_unitLine.remove(u'\r');
     line = m_unitLine;
     m_unitLine.clear();
-    return Status::Line;
+    return lineRead(line);
 }
 
 } // namespace trajetix

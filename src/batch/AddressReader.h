@@ -20,6 +20,12 @@ class AddressReader {
   public:
     enum class Status { Line, End, Error };
 
+    // What the reader knows of the line readLine() gave last.
+    struct LineInfo {
+        qint64 number = 0;       // its place in the file, from 1
+        quint64 fingerprint = 0; // Fingerprint::ofText of the line
+    };
+
     AddressReader() = default;
     ~AddressReader();
     AddressReader(const AddressReader &) = delete;
@@ -38,6 +44,7 @@ class AddressReader {
     // or a file that ends before the size it had when it was opened (cut short while
     // it was read: its last line read would be only part of a line).
     Status readLine(QString &line);
+    const LineInfo &lastLine() const { return m_lastLine; }
     void close();
     // Why open() or readLine() failed: EILSEQ for text that cannot be decoded, EIO for a
     // file cut short while it was read.
@@ -49,12 +56,14 @@ class AddressReader {
     Status readUnitLine(QString &line);
     Status finishByteLine(QString &line);
     Status finishUnitLine(QString &line);
+    Status lineRead(QString &line);
 
     void fail(FileError::Action action, int code);
 
     int m_fd = -1;
     QString m_fileName;
     FileError m_error;
+    LineInfo m_lastLine;
     TextEncoding m_encoding = TextEncoding::Windows1252;
     FileIdentity m_identity;
     QByteArray m_chunk; // bytes read and not yet used start at m_pos

@@ -131,12 +131,12 @@ void BatchRun::nextLine()
     m_progress.setPosition(Bar::General, m_lineNumber);
 }
 
-bool BatchRun::writeRow(const LineEntry &, const LineAnswer &answer, ResultTarget &target)
+bool BatchRun::writeRow(const LineEntry &entry, const LineAnswer &answer, ResultTarget &target)
 {
     if (m_observer)
         m_observer->lineAnswered(answer);
     QString row;
-    if (!rowOfAnswer(answer, row) || !target.rows().writeRow(row))
+    if (!rowOfAnswer(answer, row) || !target.rows().writeRow(row, entry.fingerprint))
         return false;
     ++m_counts.lines;
     switch (answer.kind) {
@@ -165,9 +165,9 @@ bool BatchRun::writeRow(const LineEntry &, const LineAnswer &answer, ResultTarge
     return true;
 }
 
-bool BatchRun::writeKeptRow(const QByteArray &row, ResultTarget &target)
+bool BatchRun::writeKeptRow(const LineEntry &entry, ResultTarget &target)
 {
-    if (!target.rows().writeEncodedRow(row))
+    if (!target.rows().writeEncodedRow(entry.oldRow, entry.fingerprint))
         return false;
     nextLine();
     return true;
@@ -215,7 +215,7 @@ BatchOutcome BatchRun::runLines(ReadAhead &ahead, ResultTarget &target, const Ba
 {
     while (const LineEntry *entry = ahead.next()) {
         if (entry->kind == LineEntry::Kind::Keep) {
-            if (!writeKeptRow(entry->oldRow, target)) {
+            if (!writeKeptRow(*entry, target)) {
                 ahead.abandon();
                 return BatchOutcome::Aborted;
             }
@@ -285,6 +285,7 @@ BatchOutcome BatchRun::run(const BatchInput &input)
             return BatchOutcome::Refused;
         }
     }
+    m_counts.keptRefused = plan.keptRefusedRows;
 
     // The address file first: when it fails the result file is not touched.
     if (!addresses.open(input.addressPath)) {
@@ -339,8 +340,9 @@ BatchOutcome BatchRun::run(const BatchInput &input)
         }
     }
     if (ahead)
-        outcome = target->finish(
-            outcome, *ahead, [this, &target](const QByteArray &row) { return writeKeptRow(row, *target); });
+        outcome = target->finish(outcome, *ahead, [this, &target](const LineEntry &entry) {
+            return writeKeptRow(entry, *target);
+        });
     if (outcome == BatchOutcome::Aborted) {
         // A failed write ends the run where it happens; otherwise a file could not be read.
         if (target->rows().hasFailed())

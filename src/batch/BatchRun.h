@@ -103,7 +103,7 @@ class BatchRun {
     std::optional<LineAnswer> answerOf(const LineEntry &entry, ReadAhead &ahead, const BatchInput &input);
     // Writes a line's row, counts it and advances the bars; false when the run must end.
     bool writeRow(const LineEntry &entry, const LineAnswer &answer, ResultTarget &target);
-    bool writeKeptRow(const QByteArray &row, ResultTarget &target);
+    bool writeKeptRow(const LineEntry &entry, ResultTarget &target);
     void nextLine();
     void showClosingMessage(MessageKind kind, const QString &text);
     // Keeps the first failure of the run.

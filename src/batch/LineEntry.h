@@ -14,6 +14,8 @@ struct LineEntry {
     };
     Kind kind = Kind::Ask;
     QString line;
+    qint64 number = 0;       // its place in the address file, from 1
+    quint64 fingerprint = 0; // of the line, for the journal
     QByteArray oldRow;       // the row of the old file, when there is one
     quint32 laterCopies = 0; // identical lines still to come after it
 };

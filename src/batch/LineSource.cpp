@@ -12,6 +12,8 @@ LineSource::Status LineSource::next(LineEntry &entry)
     const AddressReader::Status status = m_addresses.readLine(entry.line);
     if (status != AddressReader::Status::Line)
         return status == AddressReader::Status::End ? Status::End : Status::Error;
+    entry.number = m_addresses.lastLine().number;
+    entry.fingerprint = m_addresses.lastLine().fingerprint;
     if (m_oldRows) {
         // The old file was checked to have a row for every line before the run.
         if (m_oldRows->readRow(entry.oldRow) != ResultRowReader::Status::Row)

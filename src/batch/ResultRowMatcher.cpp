@@ -8,11 +8,15 @@ namespace trajetix {
 
 ResultRowMatcher::ResultRowMatcher(bool unicode) : m_unicode(unicode)
 {
+    const auto addTail = [this](QList<QByteArray> &tails, const QString &text) {
+        const QByteArray encoded = encode(text);
+        const QByteArray tail = ';' + encoded + ';' + encoded;
+        if (!tails.contains(tail))
+            tails.append(tail);
+    };
     for (int language = 0; language < LanguageCount; ++language) {
-        const QByteArray text = encode(messageSlots(language).msgdlgbtnProcessarErroArq2);
-        const QByteArray tail = ';' + text + ';' + text;
-        if (!m_tails.contains(tail))
-            m_tails.append(tail);
+        addTail(m_refusedTails, messageSlots(language).msgdlgbtnProcessarErroArq2);
+        addTail(m_notFoundTails, messageSlots(language).msgdlgbtnProcessarErroArg1);
     }
 }
 
@@ -21,10 +25,12 @@ QByteArray ResultRowMatcher::encode(const QString &text) const
     return m_unicode ? text.toUtf8() : codepage::encode(text);
 }
 
-bool ResultRowMatcher::isRefused(const QByteArray &row, const QString &line) const
+ResultRowMatcher::Match ResultRowMatcher::match(const QByteArray &row, const QList<QByteArray> &tails,
+                                                const QString &line) const
 {
+    Match found = Match::None;
     QByteArray halves;
-    for (const QByteArray &tail : m_tails) {
+    for (const QByteArray &tail : tails) {
         if (!row.endsWith(tail))
             continue;
         if (halves.isNull()) {
@@ -33,9 +39,35 @@ bool ResultRowMatcher::isRefused(const QByteArray &row, const QString &line) con
             halves = encode(pair.origin + u';' + pair.destination);
         }
         if (QByteArrayView(row).chopped(tail.size()) == halves)
+            return Match::Halves;
+        found = Match::OtherHalves;
+    }
+    return found;
+}
+
+bool ResultRowMatcher::isRefused(const QByteArray &row, const QString &line) const
+{
+    return match(row, m_refusedTails, line) == Match::Halves;
+}
+
+bool ResultRowMatcher::hasRefusedShape(const QByteArray &row) const
+{
+    for (const QByteArray &tail : m_refusedTails) {
+        if (row.endsWith(tail))
             return true;
     }
     return false;
+}
+
+bool ResultRowMatcher::mayBelongTo(const QByteArray &row, const QString &line) const
+{
+    const Match refused = match(row, m_refusedTails, line);
+    if (refused == Match::Halves)
+        return true;
+    const Match notFound = match(row, m_notFoundTails, line);
+    if (notFound == Match::Halves)
+        return true;
+    return refused == Match::None && notFound == Match::None;
 }
 
 } // namespace trajetix

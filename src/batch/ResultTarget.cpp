@@ -6,7 +6,11 @@
 #include "batch/ResultRowMatcher.h"
 #include "batch/ResultRowReader.h"
 
+#include <QFile>
+
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trajetix {
 
@@ -18,7 +22,10 @@ class ReplaceTarget : public ResultTarget {
     bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &,
               FileLock &lock) override
     {
-        return m_rows.open(resultPath, addresses.identity(), &lock);
+        if (!m_rows.open(resultPath, addresses.identity(), &lock))
+            return false;
+        startJournal(resultPath, addresses.identity(), 0, std::nullopt, JournalWriter::Placement::AtOnce);
+        return true;
     }
 };
 
@@ -29,8 +36,18 @@ class ResumeTarget : public ResultTarget {
               FileLock &lock) override
     {
         m_kept = plan.keptRows;
-        return m_rows.openToAppend(resultPath, addresses.identity(),
-                                   plan.keptRows > 0 ? plan.result.completeBytes : 0, &lock);
+        if (!m_rows.openToAppend(resultPath, addresses.identity(),
+                                 plan.keptRows > 0 ? plan.result.completeBytes : 0, &lock))
+            return false;
+        // The journal goes on after the kept rows' records when it has them all; else a new
+        // one starts at the first row this run writes.
+        const RunPlan::Journal &journal = plan.journal;
+        std::optional<qint64> keep;
+        if (journal.present && journal.firstRow <= m_kept && m_kept <= journal.firstRow + journal.records)
+            keep = m_kept - journal.firstRow;
+        startJournal(resultPath, addresses.identity(), quint64(m_kept), keep,
+                     JournalWriter::Placement::AtOnce);
+        return true;
     }
     qint64 keptLeadingLines() const override { return m_kept; }
 
@@ -45,9 +62,16 @@ class RetryRefusedTarget : public ResultTarget {
     bool open(const QString &resultPath, const AddressReader &addresses, const RunPlan &, FileLock &) override
     {
         m_refused.emplace(addresses.hasByteOrderMark());
-        return m_oldRows.open(resultPath) && m_rows.openReplacement(resultPath, addresses.identity());
+        if (!m_oldRows.open(resultPath) || !m_rows.openReplacement(resultPath, addresses.identity()))
+            return false;
+        startJournal(resultPath, addresses.identity(), 0, std::nullopt, JournalWriter::Placement::AtCommit);
+        return true;
     }
-    void prepare(LineSource &source) override { source.keepRowsNotRefused(m_oldRows, *m_refused); }
+    void prepare(LineSource &source) override
+    {
+        source.keepRowsNotRefused(m_oldRows, *m_refused);
+        m_source = &source;
+    }
     FileError error() const override
     {
         return m_oldRows.error().isSet() ? m_oldRows.error() : ResultTarget::error();
@@ -64,29 +88,30 @@ class RetryRefusedTarget : public ResultTarget {
     }
 
   private:
+    // The source reads each line with its old row, so the copies keep their journal records.
     bool copyRemainingRows(const ReadAhead &ahead, const KeptRowWriter &keep)
     {
         for (const LineEntry &entry : ahead.unwritten()) {
-            if (!keep(entry.oldRow))
+            if (!keep(entry))
                 return false;
         }
-        QByteArray row;
+        LineEntry entry;
         for (;;) {
-            switch (m_oldRows.readRow(row)) {
-            case ResultRowReader::Status::Row:
-                if (!keep(row))
+            switch (m_source->next(entry)) {
+            case LineSource::Status::Entry:
+                if (!keep(entry))
                     return false;
                 break;
-            case ResultRowReader::Status::End:
+            case LineSource::Status::End:
                 return true;
-            case ResultRowReader::Status::Incomplete:
-            case ResultRowReader::Status::Error:
+            case LineSource::Status::Error:
                 return false;
             }
         }
     }
 
     ResultRowReader m_oldRows;
+    LineSource *m_source = nullptr;
     std::optional<ResultRowMatcher> m_refused;
 };
 
@@ -103,6 +128,25 @@ std::unique_ptr<ResultTarget> ResultTarget::forMode(ResultMode mode)
         break;
     }
     return std::make_unique<ReplaceTarget>();
+}
+
+void ResultTarget::startJournal(const QString &resultPath, const FileIdentity &address, quint64 firstRow,
+                                std::optional<qint64> keep, JournalWriter::Placement placement)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(resultPath).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const QString path = journalPathFor(resultPath);
+    auto journal = std::make_unique<JournalWriter>();
+    if ((keep && journal->reopen(path, *keep, address)) ||
+        journal->create(path, JournalHeader{firstRow, address}, st.st_mode, placement)) {
+        m_rows.setJournal(std::move(journal));
+        return;
+    }
+    // A journal that no longer describes the file goes (its row fingerprints would tell so,
+    // but a file without one is plainer).
+    if (placement == JournalWriter::Placement::AtOnce && !keep)
+        ::unlink(QFile::encodeName(path).constData());
 }
 
 BatchOutcome ResultTarget::finish(BatchOutcome outcome, const ReadAhead &, const KeptRowWriter &)

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "batch/BatchOutcome.h"
+#include "batch/JournalWriter.h"
 #include "batch/ResultWriter.h"
 #include "batch/RunPlan.h"
 
@@ -16,13 +17,15 @@ class AddressReader;
 class FileLock;
 class LineSource;
 class ReadAhead;
+struct LineEntry;
 
 // Where a run's rows go, one kind for each result mode: the file replaced, resumed after
-// its kept rows, or rebuilt beside the old one with only its refused rows asked again.
+// its kept rows, or rebuilt beside the old one with only its refused rows asked again. Each
+// keeps the file's journal along with its rows.
 class ResultTarget {
   public:
-    // Writes one of the rows a target copies as they were when it finishes.
-    using KeptRowWriter = std::function<bool(const QByteArray &row)>;
+    // Writes the old row of an entry that a target copies as it was when it finishes.
+    using KeptRowWriter = std::function<bool(const LineEntry &entry)>;
 
     static std::unique_ptr<ResultTarget> forMode(ResultMode mode);
     virtual ~ResultTarget() = default;
@@ -44,6 +47,12 @@ class ResultTarget {
     virtual FileError error() const { return m_rows.error(); }
 
   protected:
+    // Starts the journal of a regular result file: the existing one keeping `keep` records
+    // when given and possible, else a new one whose records start at `firstRow`. A result
+    // file that cannot have one goes without (and without a stale one beside it).
+    void startJournal(const QString &resultPath, const FileIdentity &address, quint64 firstRow,
+                      std::optional<qint64> keep, JournalWriter::Placement placement);
+
     ResultWriter m_rows;
 };
 

@@ -1,6 +1,8 @@
 #include "batch/ResultWriter.h"
 
 #include "batch/FileLock.h"
+#include "batch/Fingerprint.h"
+#include "batch/JournalWriter.h"
 #include "batch/PosixFile.h"
 #include "batch/TextEncoding.h"
 #include "i18n/CodePage.h"
@@ -194,12 +196,16 @@ void ResultWriter::tick()
             continue;
         m_dirty = false;
         const int fd = m_fd;
-        // The sync runs without the lock, so rows can be added meanwhile; the descriptor
-        // stays open because close() stops this thread first.
+        const int journal = m_journal ? m_journal->descriptor() : -1;
+        // The syncs run without the lock, so rows can be added meanwhile; the descriptors
+        // stay open because close() stops this thread first.
         lock.unlock();
         const bool failed = syncFailed(::fdatasync(fd));
         const int error = errno;
+        const bool journalFailed = journal >= 0 && syncFailed(::fdatasync(journal));
         lock.lock();
+        if (journalFailed && m_journal)
+            m_journal->end();
         if (failed && !m_failed) {
             errno = error;
             fail();
@@ -219,21 +225,35 @@ void ResultWriter::stopTicker()
     m_ticker.join();
 }
 
-bool ResultWriter::writeRow(const QString &row)
-{
-    return writeEncodedRow(m_unicode ? row.toUtf8() : codepage::encode(row));
-}
-
-bool ResultWriter::writeEncodedRow(const QByteArray &row)
+void ResultWriter::setJournal(std::unique_ptr<JournalWriter> journal)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return appendLocked(row);
+    m_journal = std::move(journal);
 }
 
-bool ResultWriter::appendLocked(const QByteArray &encodedRow)
+bool ResultWriter::hasJournal() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_journal && m_journal->isActive();
+}
+
+bool ResultWriter::writeRow(const QString &row, std::optional<quint64> line)
+{
+    return writeEncodedRow(m_unicode ? row.toUtf8() : codepage::encode(row), line);
+}
+
+bool ResultWriter::writeEncodedRow(const QByteArray &row, std::optional<quint64> line)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return appendLocked(row, line);
+}
+
+bool ResultWriter::appendLocked(const QByteArray &encodedRow, std::optional<quint64> line)
 {
     if (m_fd < 0 || m_failed)
         return false;
+    if (m_journal && m_journal->isActive())
+        m_journal->append(line, Fingerprint::ofRow(encodedRow));
     if (m_unicode && !m_markWritten) {
         m_buffer.append(Utf8Mark, Utf8MarkLength);
         m_markWritten = true;
@@ -255,6 +275,9 @@ bool ResultWriter::flushLocked()
 {
     if (m_failed)
         return false;
+    // The journal first: a kill between the two leaves it ahead of the rows, never behind.
+    if (m_journal)
+        m_journal->flush();
     const char *data = m_buffer.constData();
     qsizetype left = m_buffer.size();
     while (left > 0) {
@@ -303,7 +326,15 @@ bool ResultWriter::finish()
         return false;
     if (syncFailed(::fsync(m_fd)))
         return fail();
+    syncJournalLocked();
     return true;
+}
+
+void ResultWriter::syncJournalLocked()
+{
+    const int journal = m_journal ? m_journal->descriptor() : -1;
+    if (journal >= 0 && syncFailed(::fdatasync(journal)))
+        m_journal->end();
 }
 
 bool ResultWriter::commit()
@@ -326,6 +357,9 @@ bool ResultWriter::commit()
         return false;
     }
     m_replacementName.clear();
+    // Beside it, the journal of the rows it holds.
+    if (m_journal)
+        m_journal->commit();
     syncFolderOf(to);
     return true;
 }
@@ -340,6 +374,8 @@ bool ResultWriter::close()
         bool flushed = !m_failed && flushLocked();
         if (flushed && durable && m_dirty && syncFailed(::fdatasync(m_fd)))
             flushed = fail();
+        if (durable)
+            syncJournalLocked();
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0 && errno != EINTR && flushed)
@@ -351,6 +387,8 @@ bool ResultWriter::close()
         ::unlink(QFile::encodeName(m_replacementName).constData());
         m_replacementName.clear();
     }
+    // Its journal too: one made for a replacement never committed goes with it.
+    m_journal.reset();
     return ok;
 }
 

@@ -4,11 +4,14 @@
 #include <QString>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "batch/FileError.h"
 #include "batch/FileIdentity.h"
+#include "batch/JournalWriter.h"
 
 namespace trajetix {
 
@@ -48,10 +51,17 @@ class ResultWriter {
     // most the rows of the last second or so.
     void setDurable(bool durable);
 
-    // False once any write has failed; the row is then not written.
-    bool writeRow(const QString &row);
+    // The journal written with the rows (a record for each), synced with them, committed
+    // with a replacement, closed with the file.
+    void setJournal(std::unique_ptr<JournalWriter> journal);
+    // A journal is being written.
+    bool hasJournal() const;
+
+    // False once any write has failed; the row is then not written. `line`: the fingerprint
+    // of the line the row is for, for the journal (without it the journal ends here).
+    bool writeRow(const QString &row, std::optional<quint64> line = std::nullopt);
     // A row already encoded (without CR LF, and without the mark), written as it is.
-    bool writeEncodedRow(const QByteArray &row);
+    bool writeEncodedRow(const QByteArray &row, std::optional<quint64> line = std::nullopt);
     // Hands the buffered rows to the system (no sync).
     bool flush();
     // Writes out the buffer and asks the system to put the file on disk.
@@ -75,7 +85,8 @@ class ResultWriter {
     bool failToOpen(int code, FileError::Cause cause = FileError::Cause::System);
     bool flushLocked();
     bool fail();
-    bool appendLocked(const QByteArray &encodedRow);
+    bool appendLocked(const QByteArray &encodedRow, std::optional<quint64> line);
+    void syncJournalLocked();
     void stopTicker();
     void tick();
 
@@ -88,6 +99,7 @@ class ResultWriter {
     QByteArray m_buffer;
     QString m_replacementName; // the new file while it is written
     QString m_replacedName;    // the file it replaces
+    std::unique_ptr<JournalWriter> m_journal;
 
     mutable std::mutex m_mutex; // the buffer, the failure, the descriptor's writes
     std::thread m_ticker;

@@ -14,6 +14,7 @@ struct RunCounts {
     qint64 requests = 0;       // requests sent, retries included
     qint64 retries = 0;        // requests sent again after a passing refusal
     qint64 savedRequests = 0;  // lines answered with an identical earlier line's answer
+    qint64 keptRefused = 0;    // refused rows a resumed run kept from before it (not in `refused`)
     // The service's own reason for the first refused answer that gave one, as the services
     // give it (the key masked); empty when none did.
     QString firstRefusalReason;

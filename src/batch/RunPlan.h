@@ -13,6 +13,13 @@ namespace trajetix {
 // where the mode needs it) once before the run, so that a run that cannot go on is refused
 // before it sends anything or touches the result file.
 struct RunPlan {
+    // The journal beside the result file, as found.
+    struct Journal {
+        bool present = false;
+        qint64 firstRow = 0; // the row its first record is for, from 0
+        qint64 records = 0;
+    };
+
     ResultMode mode = ResultMode::Replace;
     bool unicode = false;          // the address file has a byte-order mark: the result file is UTF-8
     qint64 addressLines = 0;       // the lines a run reads (up to an unreadable line, if any)
@@ -21,7 +28,12 @@ struct RunPlan {
     qint64 keptRows = 0;           // rows of the existing file that stay as they are
     qint64 linesToAsk = 0;         // lines the run asks the service about (before --dedupe)
     DuplicateLines duplicates;     // the lines to ask, when counted
-    QString problem;               // why the run is refused; empty when it may go on
+    Journal journal;               // Resume and RetryRefused
+    qint64 keptRefusedRows = 0;    // Resume: refused rows among the kept ones
+    // The first line (from 1) whose row in the result file was written for another line: the
+    // address file has changed since. 0 when none.
+    qint64 firstDifferentLine = 0;
+    QString problem; // why the run is refused; empty when it may go on
 };
 
 // countDuplicates: fill plan.duplicates with the lines to ask. False when the address file

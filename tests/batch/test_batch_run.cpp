@@ -14,6 +14,8 @@
 
 #include "BatchFakes.h"
 #include "batch/BatchRun.h"
+#include "batch/Fingerprint.h"
+#include "batch/JournalReader.h"
 #include "batch/LineCounter.h"
 #include "batch/ProgressState.h"
 #include "i18n/Texts.h"
@@ -150,6 +152,8 @@ class TestBatchRun : public QObject {
     void oneRunPerResultFile();
     void resultFileTheUserCannotWrite_data();
     void resultFileTheUserCannotWrite();
+    void journalBesideTheResult_data();
+    void journalBesideTheResult();
     void progressStateRefusesLowMaximum_data();
     void progressStateRefusesLowMaximum();
 
@@ -699,6 +703,8 @@ void TestBatchRun::writeFailures()
     QCOMPARE(int(run(QByteArray("a;b\r\nc;d\r\ne;f\r\n"))), outcome);
     QCOMPARE(run.sink.messages, messages);
     QVERIFY(!run.sink.messages.join(u'\n').contains(QStringLiteral("test-key")));
+    // A device keeps no rows to check later: nothing is written beside it.
+    QVERIFY(!QFile::exists(QStringLiteral("/dev/.full.trajetix")));
 }
 
 void TestBatchRun::writeFailureStopsReading()
@@ -926,6 +932,48 @@ void TestBatchRun::resultFileTheUserCannotWrite()
     QCOMPARE(run.fileError.path, run.input.resultPath);
     QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("addresses.csv"), QStringLiteral("result.csv")}));
+}
+
+void TestBatchRun::journalBesideTheResult_data()
+{
+    QTest::addColumn<QString>("obstacle"); // what stands where the journal goes
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("the window's run keeps one") << QString() << true;
+    QTest::addRow("an old journal is replaced") << QStringLiteral("journal") << true;
+    QTest::addRow("a folder in its place: the run goes on without") << QStringLiteral("folder") << false;
+    QTest::addRow("a link in its place is replaced, not followed") << QStringLiteral("link") << true;
+}
+
+void TestBatchRun::journalBesideTheResult()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(bool, kept);
+    const QString journal = folder() + QStringLiteral("/.result.csv.trajetix");
+    const QString elsewhere = folder() + QStringLiteral("/elsewhere");
+    if (obstacle == QLatin1String("journal")) {
+        writeFile(journal, JournalHeader{3, FileIdentity{}}.encode() + QByteArray(36, 'x'));
+    } else if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir(folder()).mkdir(QStringLiteral(".result.csv.trajetix")));
+    } else if (obstacle == QLatin1String("link")) {
+        writeFile(elsewhere, "someone else's file");
+        QVERIFY(QFile::link(elsewhere, journal));
+    }
+    Run run(folder(), Script{notFound(), notFound()});
+    QCOMPARE(run(QByteArray("a;1\r\nb;2\r\n")), BatchOutcome::Completed);
+    QCOMPARE(run.result(), QByteArray("a;1;NOT FOUND;NOT FOUND\r\nb;2;NOT FOUND;NOT FOUND\r\n"));
+    if (obstacle == QLatin1String("link"))
+        QCOMPARE(readFile(elsewhere), QByteArray("someone else's file"));
+    JournalReader reader;
+    QCOMPARE(reader.open(journal), kept);
+    if (!kept)
+        return;
+    QCOMPARE(reader.header().firstRow, quint64(0));
+    QCOMPARE(reader.records(), qint64(2));
+    JournalRecord record;
+    QVERIFY(reader.recordFor(1, record));
+    QCOMPARE(record.line, Fingerprint::ofText(u"b;2"));
+    QCOMPARE(record.row, Fingerprint::ofRow("b;2;NOT FOUND;NOT FOUND"));
+    QCOMPARE(QFileInfo(journal).permissions(), QFileInfo(run.input.resultPath).permissions());
 }
 
 void TestBatchRun::progressStateRefusesLowMaximum_data()

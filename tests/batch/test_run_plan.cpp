@@ -28,6 +28,12 @@ QByteArray refusedRow(const QByteArray &halves, int language)
     return halves + ';' + text + ';' + text + "\r\n";
 }
 
+QByteArray notFoundRow(const QByteArray &halves, int language)
+{
+    const QByteArray text = codepage::encode(messageSlots(language).msgdlgbtnProcessarErroArg1);
+    return halves + ';' + text + ';' + text + "\r\n";
+}
+
 QByteArray refusedRowUtf8(const QByteArray &halves, int language)
 {
     const QByteArray text = messageSlots(language).msgdlgbtnProcessarErroArq2.toUtf8();
@@ -51,6 +57,7 @@ class TestRunPlan : public QObject {
     void costs_data();
     void costs();
     void reportJsonHasEveryCount();
+    void keptRefusedRowsCounted();
 
   private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -114,6 +121,16 @@ void TestRunPlan::plan_data()
         << QByteArray("\xEF\xBB\xBF"
                       "a;1\r\n\xFF;2\r\nc;3\r\n")
         << "\xEF\xBB\xBF" + Found + Found << QStringLiteral("cannot be read") << qint64(0) << qint64(0);
+    // Without a journal, the rows built from the line itself tell whose they are.
+    QTest::addRow("resume: a not-found row of another line")
+        << resume << abc << Found + notFoundRow("c;3", French) << QStringLiteral("line 2 of the address file")
+        << qint64(0) << qint64(0);
+    QTest::addRow("resume: a refused row of another line")
+        << resume << abc << refusedRow("a;2", English) << QStringLiteral("line 1 of the address file")
+        << qint64(0) << qint64(0);
+    QTest::addRow("resume: rows of their own lines")
+        << resume << abc << notFoundRow("a;1", German) + refusedRow("b;2", Spanish) << QString() << qint64(2)
+        << qint64(1);
     QTest::addRow("resume: unreadable line after them")
         << resume
         << QByteArray("\xEF\xBB\xBF"
@@ -125,8 +142,9 @@ void TestRunPlan::plan_data()
         << retry << abc << finished << QString() << qint64(1) << qint64(2);
     QTest::addRow("retry: none refused")
         << retry << abc << Found + Found + Found << QString() << qint64(3) << qint64(0);
-    QTest::addRow("retry: refused row of another line is no refused row")
-        << retry << abc << Found + refusedRow("c;3", English) + Found << QString() << qint64(3) << qint64(0);
+    QTest::addRow("retry: refused row of another line: the address file has changed")
+        << retry << abc << Found + refusedRow("c;3", English) + Found
+        << QStringLiteral("line 2 of the address file") << qint64(0) << qint64(0);
     QTest::addRow("retry: UTF-8 Chinese")
         << retry << "\xEF\xBB\xBF" + abc << "\xEF\xBB\xBF" + refusedRowUtf8("a;1", Chinese) + Found + Found
         << QString() << qint64(2) << qint64(1);
@@ -259,7 +277,7 @@ void TestRunPlan::costs()
 void TestRunPlan::reportJsonHasEveryCount()
 {
     RunReport report;
-    report.counts = {10, 6, 2, 2, 1, 13, 3, 4};
+    report.counts = {10, 6, 2, 2, 1, 13, 3, 4, 0, QString()};
     report.seconds = 2.5;
     const QJsonObject json = QJsonDocument::fromJson(report.json()).object();
     const QJsonObject expected{{QStringLiteral("lines"), 10},          {QStringLiteral("found"), 6},
@@ -272,6 +290,21 @@ void TestRunPlan::reportJsonHasEveryCount()
     for (const char *part : {"10 lines", "6 found", "2 not found", "2 refused", "1 without an answer",
                              "13 requests", "3 retries", "4 saved", "2.5 s", "4.0 lines/s", "0.07 USD"})
         QVERIFY2(line.contains(QLatin1String(part)), part);
+}
+
+void TestRunPlan::keptRefusedRowsCounted()
+{
+    // A resumed file keeps refused rows: the run that finishes it is not clean.
+    writeFile(path(QStringLiteral("a.csv")), "a;1\r\nb;2\r\nc;3\r\nd;4\r\n");
+    writeFile(path(QStringLiteral("r.csv")),
+              refusedRow("a;1", English) + Found + refusedRow("c;3", Portuguese));
+    RunPlan plan;
+    FileError error;
+    QVERIFY(makeRunPlan(path(QStringLiteral("a.csv")), path(QStringLiteral("r.csv")), ResultMode::Resume,
+                        false, plan, error));
+    QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
+    QCOMPARE(plan.keptRows, qint64(3));
+    QCOMPARE(plan.keptRefusedRows, qint64(2));
 }
 
 QTEST_GUILESS_MAIN(TestRunPlan)
