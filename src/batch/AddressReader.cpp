@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace trajetix {
 
@@ -77,6 +78,10 @@ void AddressReader::close()
     m_bytesRead = 0;
     m_ended = false;
     m_lastLine = LineInfo();
+    m_ctrlZ.reset();
+    m_long.reset();
+    m_lineCRs = 0;
+    m_unitsOffset = 0;
     m_line.clear();
     m_units.clear();
     m_unitPos = 0;
@@ -111,13 +116,115 @@ bool AddressReader::fill()
     return true;
 }
 
+// A line over the limit, read to its end without being held: its first characters within
+// the limit, and the fingerprint and length of all of it. Its text is checked as it goes,
+// as a line held whole would be.
+struct AddressReader::LongLine {
+    explicit LongLine(qsizetype limit) : limit(limit) {}
+
+    // Text with its CRs dropped.
+    void add(QStringView text)
+    {
+        fingerprint.add(text);
+        for (const QChar c : text) {
+            // A surrogate pair counts its four bytes at its first half.
+            const int bytes = c.unicode() < 0x80    ? 1
+                              : c.unicode() < 0x800 ? 2
+                              : c.isHighSurrogate() ? 4
+                              : c.isLowSurrogate()  ? 0
+                                                    : 3;
+            length += bytes;
+            if (prefixFull)
+                continue;
+            if (bytes > 0 && prefixBytes + bytes > limit) {
+                prefixFull = true;
+                continue;
+            }
+            prefix.append(c);
+            prefixBytes += bytes;
+        }
+    }
+
+    const qsizetype limit;
+    QString prefix;
+    qsizetype prefixBytes = 0;
+    bool prefixFull = false;
+    Fingerprint fingerprint;
+    qint64 length = 0;
+    // UTF-8: a sequence cut off by the end of the last piece, and the decoder that carries
+    // it (a U+FEFF opening the line is text, as in a line held whole).
+    QByteArray utf8Carry;
+    QStringDecoder utf8{QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom};
+    bool highPending = false; // UTF-16: the last unit was the first half of a pair
+};
+
+AddressReader::AddressReader() = default;
+
 AddressReader::Status AddressReader::readLine(QString &line)
 {
     if (m_fd < 0 || m_ended)
         return Status::End;
+    m_lineCRs = 0;
+    m_long.reset();
     if (m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE)
         return readUnitLine(line);
     return readByteLine(line);
+}
+
+AddressReader::Status AddressReader::undecodable()
+{
+    fail(FileError::Action::Read, EILSEQ);
+    m_ended = true;
+    m_long.reset();
+    return Status::Error;
+}
+
+void AddressReader::stoppedByCtrlZ(qint64 fileOffset, qint64 width)
+{
+    m_ended = true;
+    m_ctrlZ = CtrlZStop{m_lastLine.number + 1, m_sizeAtOpen < 0 ? -1 : m_sizeAtOpen - fileOffset - width};
+}
+
+// The line in work ends here (end of file or Ctrl-Z): a line, unless it is nothing but
+// dropped CRs.
+AddressReader::Status AddressReader::endByteLine(QString &line)
+{
+    if (m_long)
+        return finishLongLine(line);
+    const bool onlyCR = std::all_of(m_line.cbegin(), m_line.cend(), [](char c) { return c == '\r'; });
+    return onlyCR ? Status::End : finishByteLine(line);
+}
+
+bool AddressReader::addBytes(const char *data, qsizetype size)
+{
+    if (!m_long) {
+        m_line.append(data, size);
+        if (m_lineLimit <= 0)
+            return true;
+        m_lineCRs += std::count(data, data + size, '\r');
+        // Each byte but a CR is at least one byte in UTF-8: past the limit for certain.
+        if (m_line.size() - m_lineCRs <= m_lineLimit)
+            return true;
+        m_long = std::make_unique<LongLine>(m_lineLimit);
+        const QByteArray held = std::exchange(m_line, QByteArray());
+        return addBytes(held.constData(), held.size());
+    }
+    QString text;
+    if (m_encoding == TextEncoding::Utf8) {
+        // Checked before the CRs go, so a CR can never mend a broken sequence.
+        const QByteArray piece = m_long->utf8Carry + QByteArray::fromRawData(data, size);
+        const qsizetype valid =
+            utf8CompletePrefix(reinterpret_cast<const uchar *>(piece.constData()), piece.size());
+        if (valid < 0)
+            return false;
+        m_long->utf8Carry = piece.mid(valid);
+        text = m_long->utf8.decode(QByteArrayView(data, size));
+    } else {
+        text = codepage::decode(QByteArray::fromRawData(data, size));
+    }
+    text.remove(u'\r');
+    m_long->add(text);
+    return true;
 }
 
 AddressReader::Status AddressReader::readByteLine(QString &line)
@@ -128,12 +235,8 @@ AddressReader::Status AddressReader::readByteLine(QString &line)
             if (!fill())
                 return Status::Error;
             if (m_chunk.isEmpty()) {
-                // End of file: the text after the last LF is a line unless it is
-                // nothing but dropped CRs.
                 m_ended = true;
-                const bool onlyCR =
-                    std::all_of(m_line.cbegin(), m_line.cend(), [](char c) { return c == '\r'; });
-                return onlyCR ? Status::End : finishByteLine(line);
+                return endByteLine(line);
             }
         }
         const char *start = m_chunk.constData() + m_pos;
@@ -141,15 +244,16 @@ AddressReader::Status AddressReader::readByteLine(QString &line)
         const auto *lf = static_cast<const char *>(std::memchr(start, '\n', size_t(available)));
         const qsizetype span = lf ? lf - start : available;
         if (const auto *z = static_cast<const char *>(std::memchr(start, CtrlZ, size_t(span)))) {
-            m_line.append(start, z - start);
-            m_ended = true;
-            const bool onlyCR = std::all_of(m_line.cbegin(), m_line.cend(), [](char c) { return c == '\r'; });
-            return onlyCR ? Status::End : finishByteLine(line);
+            if (!addBytes(start, z - start))
+                return undecodable();
+            stoppedByCtrlZ(m_bytesRead - m_chunk.size() + (z - m_chunk.constData()), 1);
+            return endByteLine(line);
         }
-        m_line.append(start, span);
+        if (!addBytes(start, span))
+            return undecodable();
         if (lf) {
             m_pos += span + 1;
-            return finishByteLine(line);
+            return m_long ? finishLongLine(line) : finishByteLine(line);
         }
         m_pos = m_chunk.size();
     }
@@ -159,11 +263,8 @@ AddressReader::Status AddressReader::finishByteLine(QString &line)
 {
     if (m_encoding == TextEncoding::Utf8) {
         // Decoded before the CRs go, so a CR can never mend a broken sequence.
-        if (!isValidUtf8(m_line.constData(), m_line.size())) {
-            fail(FileError::Action::Read, EILSEQ);
-            m_ended = true;
-            return Status::Error;
-        }
+        if (!isValidUtf8(m_line.constData(), m_line.size()))
+            return undecodable();
         // QString::fromUtf8 would drop a U+FEFF opening the line; after the file's own
         // mark it is text like any other (as it is in UTF-16 files).
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
@@ -177,11 +278,76 @@ AddressReader::Status AddressReader::finishByteLine(QString &line)
     return lineRead(line);
 }
 
+AddressReader::Status AddressReader::finishLongLine(QString &line)
+{
+    if (!m_long->utf8Carry.isEmpty() || m_long->highPending)
+        return undecodable();
+    line = std::move(m_long->prefix);
+    ++m_lastLine.number;
+    m_lastLine.fingerprint = m_long->fingerprint.value();
+    m_lastLine.cut = true;
+    m_lastLine.length = m_long->length;
+    m_long.reset();
+    return Status::Line;
+}
+
 AddressReader::Status AddressReader::lineRead(QString &line)
 {
     ++m_lastLine.number;
     m_lastLine.fingerprint = Fingerprint::ofText(line);
+    m_lastLine.cut = false;
+    m_lastLine.length = 0;
+    // Held whole, yet longer than the limit in UTF-8 (characters of two or three bytes).
+    if (m_lineLimit > 0 && line.size() * 3 > m_lineLimit) {
+        LongLine whole(m_lineLimit);
+        whole.add(line);
+        if (whole.length > m_lineLimit) {
+            line = std::move(whole.prefix);
+            m_lastLine.cut = true;
+            m_lastLine.length = whole.length;
+        }
+    }
     return Status::Line;
+}
+
+AddressReader::Status AddressReader::endUnitLine(QString &line)
+{
+    if (m_long)
+        return finishLongLine(line);
+    const bool onlyCR =
+        std::all_of(m_unitLine.cbegin(), m_unitLine.cend(), [](QChar c) { return c == u'\r'; });
+    return onlyCR ? Status::End : finishUnitLine(line);
+}
+
+bool AddressReader::addUnits(QStringView units)
+{
+    if (!m_long) {
+        m_unitLine.append(units);
+        if (m_lineLimit <= 0)
+            return true;
+        m_lineCRs += units.count(u'\r');
+        if (m_unitLine.size() - m_lineCRs <= m_lineLimit)
+            return true;
+        m_long = std::make_unique<LongLine>(m_lineLimit);
+        const QString held = std::exchange(m_unitLine, QString());
+        return addUnits(held);
+    }
+    // Surrogates come in pairs; a pair never spans an LF or a CR.
+    for (const QChar c : units) {
+        if (m_long->highPending) {
+            if (!c.isLowSurrogate())
+                return false;
+            m_long->highPending = false;
+        } else if (c.isHighSurrogate()) {
+            m_long->highPending = true;
+        } else if (c.isLowSurrogate()) {
+            return false;
+        }
+    }
+    QString text = units.toString();
+    text.remove(u'\r');
+    m_long->add(text);
+    return true;
 }
 
 AddressReader::Status AddressReader::readUnitLine(QString &line)
@@ -198,19 +364,16 @@ AddressReader::Status AddressReader::readUnitLine(QString &line)
                         return Status::Error;
                     if (m_chunk.isEmpty()) {
                         m_ended = true;
-                        if (m_oddByte) {
-                            fail(FileError::Action::Read, EILSEQ);
-                            return Status::Error;
-                        }
-                        const bool onlyCR = std::all_of(m_unitLine.cbegin(), m_unitLine.cend(),
-                                                        [](QChar c) { return c == u'\r'; });
-                        return onlyCR ? Status::End : finishUnitLine(line);
+                        if (m_oddByte)
+                            return undecodable();
+                        return endUnitLine(line);
                     }
                 }
                 QByteArray bytes;
                 if (m_oddByte)
                     bytes.append(m_pendingByte);
                 bytes.append(m_chunk.constData() + m_pos, m_chunk.size() - m_pos);
+                m_unitsOffset = m_bytesRead - (m_chunk.size() - m_pos) - (m_oddByte ? 1 : 0);
                 m_pos = m_chunk.size();
                 m_oddByte = bytes.size() % 2 != 0;
                 if (m_oddByte)
@@ -229,16 +392,16 @@ AddressReader::Status AddressReader::readUnitLine(QString &line)
         const qsizetype span = lf >= 0 ? lf : rest.size();
         const qsizetype z = rest.left(span).indexOf(QChar(0x1A));
         if (z >= 0) {
-            m_unitLine.append(rest.left(z));
-            m_ended = true;
-            const bool onlyCR =
-                std::all_of(m_unitLine.cbegin(), m_unitLine.cend(), [](QChar c) { return c == u'\r'; });
-            return onlyCR ? Status::End : finishUnitLine(line);
+            if (!addUnits(rest.left(z)))
+                return undecodable();
+            stoppedByCtrlZ(m_unitsOffset + 2 * (m_unitPos + z), 2);
+            return endUnitLine(line);
         }
-        m_unitLine.append(rest.left(span));
+        if (!addUnits(rest.left(span)))
+            return undecodable();
         if (lf >= 0) {
             m_unitPos += span + 1;
-            return finishUnitLine(line);
+            return m_long ? finishLongLine(line) : finishUnitLine(line);
         }
         m_unitPos = m_units.size();
     }
@@ -250,13 +413,10 @@ AddressReader::Status AddressReader::finishUnitLine(QString &line)
     const qsizetype n = m_unitLine.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = m_unitLine.at(i);
-        if (c.isHighSurrogate() && i + 1 < n && m_unitLine.at(i + 1).isLowSurrogate()) {
+        if (c.isHighSurrogate() && i + 1 < n && m_unitLine.at(i + 1).isLowSurrogate())
             ++i;
-        } else if (c.isSurrogate()) {
-            fail(FileError::Action::Read, EILSEQ);
-            m_ended = true;
-            return Status::Error;
-        }
+        else if (c.isSurrogate())
+            return undecodable();
     }
     m_unitLine.remove(u'\r');
     line = m_unitLine;

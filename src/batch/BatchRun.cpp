@@ -180,6 +180,15 @@ std::optional<LineAnswer> BatchRun::answerOf(const LineEntry &entry, ReadAhead &
     switch (entry.kind) {
     case LineEntry::Kind::Keep:
         return std::nullopt; // not asked: its row stays
+    case LineEntry::Kind::TooLong:
+        // A request could not carry it: refused without one, with its warning in its turn.
+        m_progress.setPosition(Bar::Current, 1);
+        answer.kind = LineAnswer::Kind::Refused;
+        answer.pair = splitAddressLine(entry.line);
+        if (m_observer)
+            m_observer->lineTooLong(entry.number, entry.length);
+        ++m_counts.tooLong;
+        return answer;
     case LineEntry::Kind::Ask:
         m_progress.setPosition(Bar::Current, 1);
         answer = ahead.take();
@@ -238,6 +247,7 @@ BatchOutcome BatchRun::run(const BatchInput &input)
 {
     m_counts = RunCounts();
     m_fileError = FileError();
+    m_ctrlZ.reset();
     m_stop.reset();
     m_lineNumber = 1;
     m_rowsSinceFlush = 0;
@@ -275,8 +285,8 @@ BatchOutcome BatchRun::run(const BatchInput &input)
     RunPlan plan;
     if (input.resultMode != ResultMode::Replace || m_options.dedupe) {
         FileError error;
-        const bool planned =
-            makeRunPlan(input.addressPath, input.resultPath, input.resultMode, m_options.dedupe, plan, error);
+        const bool planned = makeRunPlan(input.addressPath, input.resultPath, input.resultMode,
+                                         m_options.dedupe, plan, error, m_options.lineLimit);
         noteFileError(error);
         if (!planned)
             return openFailed();
@@ -292,6 +302,7 @@ BatchOutcome BatchRun::run(const BatchInput &input)
         noteFileError(addresses.error());
         return openFailed();
     }
+    addresses.setLineLimit(m_options.lineLimit);
     if (!target->open(input.resultPath, addresses, plan, lock)) {
         noteFileError(target->error());
         return openFailed();
@@ -337,6 +348,12 @@ BatchOutcome BatchRun::run(const BatchInput &input)
                 asker = std::make_unique<SerialAsker>(m_service, input.key, mode);
             ahead.emplace(source, *asker, m_stop, m_observer);
             outcome = runLines(*ahead, *target, input);
+            // Told once every row before it is written, before the closing box.
+            if (outcome == BatchOutcome::Completed && addresses.ctrlZStop()) {
+                m_ctrlZ = addresses.ctrlZStop();
+                if (m_observer)
+                    m_observer->inputEndedByCtrlZ(m_ctrlZ->line, m_ctrlZ->bytesNotRead);
+            }
         }
     }
     if (ahead)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "batch/AddressReader.h"
 #include "batch/BatchOutcome.h"
 #include "batch/FileError.h"
 #include "batch/LineAnswer.h"
@@ -47,7 +48,15 @@ struct LongRunOptions {
     // Rows reach the system after every `jobs` rows too (every run's rows reach the system
     // and the disk at least once a second).
     bool durable = false;
+    // A line whose text is longer than this in UTF-8 (its CRs dropped) is not sent: its row
+    // is refused without a request (holding the line's first characters within the limit)
+    // and the observer hears of it. 0: every line is sent, however long.
+    qsizetype lineLimit = 0;
 };
+
+// The longest line a request can carry: the service takes 8,192 characters of address,
+// and the rest of the request needs some of them.
+constexpr qsizetype LongestSentLine = 8000;
 
 // The mode word sent to the service for a travel-mode index.
 QString travelModeWord(int modeIndex);
@@ -85,6 +94,8 @@ class BatchRun {
     // The first file that could not be opened, read or written in the last run (OpenFailed,
     // Aborted, and Refused when the result file could not be read); not set otherwise.
     const FileError &fileError() const { return m_fileError; }
+    // Where a Ctrl-Z ended the last run's input, if one did.
+    const std::optional<AddressReader::CtrlZStop> &endedByCtrlZ() const { return m_ctrlZ; }
 
     BatchOutcome run(const BatchInput &input);
 
@@ -121,6 +132,7 @@ class BatchRun {
     std::function<QString(const RunCounts &)> m_closingDetails;
     RunCounts m_counts;
     FileError m_fileError;
+    std::optional<AddressReader::CtrlZStop> m_ctrlZ;
 
     // The run in progress.
     SharedAnswers *m_shared = nullptr; // identical lines asked once

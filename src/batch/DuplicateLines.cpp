@@ -2,21 +2,15 @@
 
 namespace trajetix {
 
-quint64 DuplicateLines::keyOf(const QString &line)
+void DuplicateLines::add(quint64 fingerprint)
 {
-    static_assert(sizeof(size_t) == sizeof(quint64), "a 64-bit hash keeps accidental sharing rare");
-    return quint64(qHash(line, size_t(0x5452414a45544958ULL)));
-}
-
-void DuplicateLines::add(const QString &line)
-{
-    ++m_counts[keyOf(line)];
+    ++m_counts[fingerprint];
     ++m_lines;
 }
 
-quint32 DuplicateLines::use(const QString &line)
+quint32 DuplicateLines::use(quint64 fingerprint)
 {
-    const auto it = m_counts.find(keyOf(line));
+    const auto it = m_counts.find(fingerprint);
     if (it == m_counts.end())
         return 0;
     if (*it <= 1) {

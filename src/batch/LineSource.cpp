@@ -12,8 +12,10 @@ LineSource::Status LineSource::next(LineEntry &entry)
     const AddressReader::Status status = m_addresses.readLine(entry.line);
     if (status != AddressReader::Status::Line)
         return status == AddressReader::Status::End ? Status::End : Status::Error;
-    entry.number = m_addresses.lastLine().number;
-    entry.fingerprint = m_addresses.lastLine().fingerprint;
+    const AddressReader::LineInfo &info = m_addresses.lastLine();
+    entry.number = info.number;
+    entry.fingerprint = info.fingerprint;
+    entry.length = info.length;
     if (m_oldRows) {
         // The old file was checked to have a row for every line before the run.
         if (m_oldRows->readRow(entry.oldRow) != ResultRowReader::Status::Row)
@@ -23,7 +25,10 @@ LineSource::Status LineSource::next(LineEntry &entry)
             return Status::Entry;
         }
     }
-    entry.kind = m_shared && m_shared->isCopy(entry) ? LineEntry::Kind::Copy : LineEntry::Kind::Ask;
+    if (info.cut)
+        entry.kind = LineEntry::Kind::TooLong; // never asked, never handed an answer
+    else
+        entry.kind = m_shared && m_shared->isCopy(entry) ? LineEntry::Kind::Copy : LineEntry::Kind::Ask;
     return Status::Entry;
 }
 

@@ -43,6 +43,18 @@ QString tooManyRows(const RunPlan &plan, const QString &resultPath)
         .arg(resultPath, number(plan.result.completeRows), number(plan.addressLines));
 }
 
+// A line the run would ask: sent, or refused unsent when too long.
+void countLineToAsk(RunPlan &plan, const AddressReader::LineInfo &line, bool countDuplicates)
+{
+    if (line.cut) {
+        ++plan.tooLongLines;
+        return;
+    }
+    ++plan.linesToAsk;
+    if (countDuplicates)
+        plan.duplicates.add(line.fingerprint);
+}
+
 QString otherLine(qint64 line, const QString &resultPath)
 {
     return QStringLiteral("Row %1 of the result file %2 was written for another line than line %1 of the "
@@ -124,8 +136,7 @@ void planResume(RunPlan &plan, const QString &resultPath, AddressReader &address
         }
         const qint64 index = plan.addressLines++;
         if (index >= kept) {
-            if (countDuplicates)
-                plan.duplicates.add(line);
+            countLineToAsk(plan, addresses.lastLine(), countDuplicates);
             continue;
         }
         if (!rows.read(row)) {
@@ -150,7 +161,6 @@ void planResume(RunPlan &plan, const QString &resultPath, AddressReader &address
         return;
     }
     plan.keptRows = kept;
-    plan.linesToAsk = plan.addressLines - kept;
 }
 
 void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresses, bool countDuplicates,
@@ -191,13 +201,10 @@ void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresse
             plan.problem = otherLine(index + 1, resultPath);
             return;
         }
-        if (rows.matcher().isRefused(row, line)) {
-            ++plan.linesToAsk;
-            if (countDuplicates)
-                plan.duplicates.add(line);
-        }
+        if (rows.matcher().isRefused(row, line))
+            countLineToAsk(plan, addresses.lastLine(), countDuplicates);
     }
-    plan.keptRows = plan.addressLines - plan.linesToAsk;
+    plan.keptRows = plan.addressLines - plan.linesToAsk - plan.tooLongLines;
 
     if (plan.addressReadError) {
         plan.problem = QStringLiteral("The address file cannot be read after its line %1: no run can finish "
@@ -215,7 +222,7 @@ void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresse
 } // namespace
 
 bool makeRunPlan(const QString &addressPath, const QString &resultPath, ResultMode mode, bool countDuplicates,
-                 RunPlan &plan, FileError &error)
+                 RunPlan &plan, FileError &error, qsizetype lineLimit)
 {
     plan = RunPlan();
     plan.mode = mode;
@@ -225,6 +232,7 @@ bool makeRunPlan(const QString &addressPath, const QString &resultPath, ResultMo
         error = addresses.error();
         return false;
     }
+    addresses.setLineLimit(lineLimit);
     plan.unicode = addresses.hasByteOrderMark();
 
     if (mode != ResultMode::Replace) {
@@ -246,14 +254,13 @@ bool makeRunPlan(const QString &addressPath, const QString &resultPath, ResultMo
         AddressReader::Status status;
         while ((status = addresses.readLine(line)) == AddressReader::Status::Line) {
             ++plan.addressLines;
-            if (countDuplicates)
-                plan.duplicates.add(line);
+            countLineToAsk(plan, addresses.lastLine(), countDuplicates);
         }
         plan.addressReadError = status == AddressReader::Status::Error;
-        plan.linesToAsk = plan.addressLines;
         break;
     }
     }
+    plan.ctrlZ = addresses.ctrlZStop();
     return true;
 }
 

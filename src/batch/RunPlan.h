@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+
+#include "batch/AddressReader.h"
 #include "batch/DuplicateLines.h"
 #include "batch/FileError.h"
 #include "batch/ResultFileScan.h"
@@ -27,9 +30,12 @@ struct RunPlan {
     ResultFileScan result;         // Resume and RetryRefused: the existing result file
     qint64 keptRows = 0;           // rows of the existing file that stay as they are
     qint64 linesToAsk = 0;         // lines the run asks the service about (before --dedupe)
-    DuplicateLines duplicates;     // the lines to ask, when counted
-    Journal journal;               // Resume and RetryRefused
-    qint64 keptRefusedRows = 0;    // Resume: refused rows among the kept ones
+    qint64 tooLongLines = 0;       // lines the run would ask but cannot send: refused without a request
+    // Where a Ctrl-Z ends the input, if one does.
+    std::optional<AddressReader::CtrlZStop> ctrlZ;
+    DuplicateLines duplicates;  // the lines to ask, when counted
+    Journal journal;            // Resume and RetryRefused
+    qint64 keptRefusedRows = 0; // Resume: refused rows among the kept ones
     // The first line (from 1) whose row in the result file was written for another line: the
     // address file has changed since. 0 when none.
     qint64 firstDifferentLine = 0;
@@ -39,7 +45,8 @@ struct RunPlan {
 // countDuplicates: fill plan.duplicates with the lines to ask. False when the address file
 // cannot be opened (error tells why; the run's own open reports it); plan.problem is set
 // when the result file does not fit the mode, or cannot be read (error tells why then too).
+// lineLimit: as the run's (LongRunOptions::lineLimit); lines over it are not asked.
 bool makeRunPlan(const QString &addressPath, const QString &resultPath, ResultMode mode, bool countDuplicates,
-                 RunPlan &plan, FileError &error);
+                 RunPlan &plan, FileError &error, qsizetype lineLimit = 0);
 
 } // namespace trajetix

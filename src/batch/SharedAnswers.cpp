@@ -13,7 +13,7 @@ bool canBeHandedOn(const LineAnswer &answer)
 
 bool SharedAnswers::isCopy(LineEntry &entry)
 {
-    entry.laterCopies = m_lines.use(entry.line);
+    entry.laterCopies = m_lines.use(entry.fingerprint);
     if (m_answers.contains(entry.line) || m_awaited.contains(entry.line))
         return true;
     if (entry.laterCopies > 0)

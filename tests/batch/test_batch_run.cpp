@@ -324,26 +324,35 @@ void TestBatchRun::openFailures_data()
 {
     QTest::addColumn<QString>("addressPath"); // %D stands for the test folder
     QTest::addColumn<QString>("resultPath");
+    QTest::addColumn<QString>("failing"); // "address" or "result"
+    QTest::addColumn<int>("code");        // -1: the system's own, which depends on how it is mounted
 
+    const QString address = QStringLiteral("address");
+    const QString result = QStringLiteral("result");
     QTest::addRow("address file missing")
-        << QStringLiteral("%D/missing.csv") << QStringLiteral("%D/result.csv");
-    QTest::addRow("address path is a folder") << QStringLiteral("%D") << QStringLiteral("%D/result.csv");
+        << QStringLiteral("%D/missing.csv") << QStringLiteral("%D/result.csv") << address << ENOENT;
+    QTest::addRow("address path is a folder")
+        << QStringLiteral("%D") << QStringLiteral("%D/result.csv") << address << EISDIR;
     QTest::addRow("result folder missing")
-        << QStringLiteral("%D/addresses.csv") << QStringLiteral("%D/no/such/folder/result.csv");
-    QTest::addRow("result path is a folder") << QStringLiteral("%D/addresses.csv") << QStringLiteral("%D");
+        << QStringLiteral("%D/addresses.csv") << QStringLiteral("%D/no/such/folder/result.csv") << result
+        << ENOENT;
+    QTest::addRow("result path is a folder")
+        << QStringLiteral("%D/addresses.csv") << QStringLiteral("%D") << result << EISDIR;
     QTest::addRow("folder without write access")
-        << QStringLiteral("%D/addresses.csv") << QStringLiteral("/sys/trajetix-result.csv");
+        << QStringLiteral("%D/addresses.csv") << QStringLiteral("/sys/trajetix-result.csv") << result << -1;
     QTest::addRow("folder where no file can be made")
-        << QStringLiteral("%D/addresses.csv") << QStringLiteral("/proc/trajetix-result.csv");
+        << QStringLiteral("%D/addresses.csv") << QStringLiteral("/proc/trajetix-result.csv") << result << -1;
     QTest::addRow("result path beyond the system's limit")
         << QStringLiteral("%D/addresses.csv")
-        << QStringLiteral("%D/") + QString(5000, u'n') + QStringLiteral(".csv");
+        << QStringLiteral("%D/") + QString(5000, u'n') + QStringLiteral(".csv") << result << ENAMETOOLONG;
 }
 
 void TestBatchRun::openFailures()
 {
     QFETCH(QString, addressPath);
     QFETCH(QString, resultPath);
+    QFETCH(QString, failing);
+    QFETCH(int, code);
     const QByteArray addresses("a;b\r\nc;d\r\n");
     writeFile(folder() + QStringLiteral("/addresses.csv"), addresses);
     Run run(folder());
@@ -358,6 +367,14 @@ void TestBatchRun::openFailures()
     QCOMPARE(readFile(folder() + QStringLiteral("/addresses.csv")), addresses);
     // When the address file fails, the result file is not touched.
     QVERIFY(!QFile::exists(folder() + QStringLiteral("/result.csv")));
+    // The file that failed, and the system's reason.
+    QCOMPARE(run.fileError.action, FileError::Action::Open);
+    QCOMPARE(run.fileError.path,
+             failing == QLatin1String("address") ? run.input.addressPath : run.input.resultPath);
+    if (code >= 0)
+        QCOMPARE(run.fileError.code, code);
+    QVERIFY(run.fileError.code > 0);
+    QVERIFY(!run.fileError.reason().isEmpty());
 }
 
 void TestBatchRun::resultNamingTheAddressFile_data()
@@ -703,6 +720,10 @@ void TestBatchRun::writeFailures()
     QCOMPARE(int(run(QByteArray("a;b\r\nc;d\r\ne;f\r\n"))), outcome);
     QCOMPARE(run.sink.messages, messages);
     QVERIFY(!run.sink.messages.join(u'\n').contains(QStringLiteral("test-key")));
+    // A full disk is a write failure, with the system's reason.
+    QCOMPARE(run.fileError.action, FileError::Action::Write);
+    QCOMPARE(run.fileError.code, ENOSPC);
+    QCOMPARE(run.fileError.path, QStringLiteral("/dev/full"));
     // A device keeps no rows to check later: nothing is written beside it.
     QVERIFY(!QFile::exists(QStringLiteral("/dev/.full.trajetix")));
 }

@@ -68,7 +68,7 @@ void TestJournal::fingerprintInPieces_data()
             cuts << i;
         return cuts;
     }();
-    QTest::addRow("odd pieces, a surrogate pair split") << text << QList<int>{3, 4, 11, text.size() - 1};
+    QTest::addRow("odd pieces, a surrogate pair split") << text << QList<int>{3, 4, 11, int(text.size()) - 1};
     QTest::addRow("empty pieces") << text << QList<int>{0, 0, 5, 5};
 }
 

@@ -92,6 +92,14 @@ class RecordingObserver : public LineObserver {
                         .arg(int(answer.kind))
                         .arg(answer.pair.origin, answer.serviceMessage);
     }
+    void lineTooLong(qint64 lineNumber, qint64 length) override
+    {
+        m_events << QStringLiteral("too long %1 %2").arg(lineNumber).arg(length);
+    }
+    void inputEndedByCtrlZ(qint64 lineNumber, qint64 bytesNotRead) override
+    {
+        m_events << QStringLiteral("ctrl-z %1 %2").arg(lineNumber).arg(bytesNotRead);
+    }
 
   private:
     QStringList &m_events;
@@ -119,6 +127,7 @@ struct JobsRun {
         BatchRun run(single ? static_cast<RouteService &>(*single) : unused, sink, progress, en);
         run.setStopFlag(&stop);
         run.setObserver(&observer);
+        run.setLongRunOptions(options);
         if (jobs > 1)
             run.setJobs(jobs, [this] { return std::make_unique<KeyedService>(answers); });
         const BatchOutcome outcome = run.run(input);
@@ -135,6 +144,7 @@ struct JobsRun {
     RecordingObserver observer;
     BatchInput input;
     std::atomic_bool stop{false};
+    LongRunOptions options;
 };
 
 } // namespace
@@ -157,6 +167,10 @@ class TestLookAhead : public QObject {
     void writeFailureEndsTheRun();
     void closingMessageDoesNotWaitForLinesAskedAhead();
     void factoryWithoutServices();
+    void linesTooLongToSend_data();
+    void linesTooLongToSend();
+    void inputEndedByCtrlZ_data();
+    void inputEndedByCtrlZ();
     void firstRefusalReasonInInputOrder_data();
     void firstRefusalReasonInInputOrder();
     void noRequestNoObserverCall_data();
@@ -446,6 +460,80 @@ void TestLookAhead::noRequestNoObserverCall()
     QCOMPARE(run(QByteArray(), jobs, 2), BatchOutcome::Completed);
     QVERIFY(!run.progress.events.contains(QStringLiteral("first request")));
     QCOMPARE(run.answers->sends.load(), 0);
+}
+
+void TestLookAhead::linesTooLongToSend_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("dedupe");
+    QTest::addRow("1 job") << 1 << false;
+    QTest::addRow("4 jobs") << 4 << false;
+    QTest::addRow("4 jobs, identical lines asked once") << 4 << true;
+}
+
+void TestLookAhead::linesTooLongToSend()
+{
+    // Lines 2 and 4 (the same line) are over the limit: refused rows holding their first
+    // 8,000 bytes, no request, a warning each in its turn; the run goes on.
+    QFETCH(int, jobs);
+    QFETCH(bool, dedupe);
+    const QByteArray tooLong = QByteArray(7990, 'x') + ";" + QByteArray(3000, '\xe9');
+    const QByteArray lines = "o1;d1\r\n" + tooLong + "\r\no3;d3\r\n" + tooLong + "\r\no1;d1\r\n";
+    JobsRun run(folder(), std::make_shared<KeyedAnswers>(), QStringLiteral("result"));
+    run.options.lineLimit = LongestSentLine;
+    run.options.dedupe = dedupe;
+    RunCounts counts;
+    QCOMPARE(run(lines, jobs, {}, &counts), BatchOutcome::Completed);
+
+    const QByteArray refusedText = codepage::encode(en.msgdlgbtnProcessarErroArq2);
+    // 7,991 bytes, then four two-byte letters (é) fit in 8,000.
+    const QByteArray refusedRow = tooLong.left(7991 + 4) + ';' + refusedText + ';' + refusedText + "\r\n";
+    QCOMPARE(run.result(), QByteArray("o1!;d1!;1 km;2 mins\r\n") + refusedRow + "o3!;d3!;1 km;2 mins\r\n" +
+                               refusedRow + "o1!;d1!;1 km;2 mins\r\n");
+    QCOMPARE(run.answers->sends.load(), dedupe ? 2 : 3);
+    const qint64 length = 7991 + 3000 * 2;
+    const QStringList warnings = run.progress.events.filter(QStringLiteral("too long"));
+    QCOMPARE(warnings, (QStringList{QStringLiteral("too long 2 %1").arg(length),
+                                    QStringLiteral("too long 4 %1").arg(length)}));
+    // Each in its turn: after line 1's answer, before its own.
+    const int warning = int(run.progress.events.indexOf(warnings.first()));
+    QVERIFY(run.progress.events.at(warning - 1).startsWith(QStringLiteral("pos C 1")));
+    QVERIFY(run.progress.events.at(warning + 1)
+                .startsWith(QStringLiteral("answer %1").arg(int(LineAnswer::Kind::Refused))));
+    QCOMPARE(counts.refused, qint64(2));
+    QCOMPARE(counts.tooLong, qint64(2));
+    QCOMPARE(counts.found, qint64(3));
+    QCOMPARE(run.sink.messages, QStringList{QStringLiteral("Information: ") + en.msgdlgbtnProcessarSucesso});
+
+    // Asking the refused rows again refuses them again, unsent, and keeps the file as it is.
+    const QByteArray before = run.result();
+    JobsRun again(folder(), std::make_shared<KeyedAnswers>(), QStringLiteral("result"));
+    again.options = run.options;
+    again.input.resultMode = ResultMode::RetryRefused;
+    QCOMPARE(again(lines, jobs), BatchOutcome::Completed);
+    QCOMPARE(again.answers->sends.load(), 0);
+    QCOMPARE(again.result(), before);
+}
+
+void TestLookAhead::inputEndedByCtrlZ_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addRow("1") << 1;
+    QTest::addRow("4") << 4;
+}
+
+void TestLookAhead::inputEndedByCtrlZ()
+{
+    // Said once every row before it is written, before the closing box.
+    QFETCH(int, jobs);
+    JobsRun run(folder(), std::make_shared<KeyedAnswers>(), QStringLiteral("result"));
+    QCOMPARE(run(numberedLines(3) + "o4;\x1A" + QByteArray(12, 'z'), jobs), BatchOutcome::Completed);
+    const QStringList &events = run.progress.events;
+    const qsizetype ctrlZ = events.indexOf(QStringLiteral("ctrl-z 4 12"));
+    QVERIFY2(ctrlZ > 0, qPrintable(events.join(u',')));
+    QVERIFY(events.lastIndexOf(QRegularExpression(QStringLiteral("^answer "))) < ctrlZ);
+    QCOMPARE(events.indexOf(QStringLiteral("message")), ctrlZ + 1);
+    QCOMPARE(run.result().count("\r\n"), 4);
 }
 
 void TestLookAhead::firstRefusalReasonInInputOrder_data()

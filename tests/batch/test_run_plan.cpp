@@ -58,6 +58,8 @@ class TestRunPlan : public QObject {
     void costs();
     void reportJsonHasEveryCount();
     void keptRefusedRowsCounted();
+    void linesTooLongAndCtrlZ_data();
+    void linesTooLongAndCtrlZ();
 
   private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -277,7 +279,7 @@ void TestRunPlan::costs()
 void TestRunPlan::reportJsonHasEveryCount()
 {
     RunReport report;
-    report.counts = {10, 6, 2, 2, 1, 13, 3, 4, 0, QString()};
+    report.counts = {10, 6, 2, 2, 1, 13, 3, 4, 0, 0, QString()};
     report.seconds = 2.5;
     const QJsonObject json = QJsonDocument::fromJson(report.json()).object();
     const QJsonObject expected{{QStringLiteral("lines"), 10},          {QStringLiteral("found"), 6},
@@ -305,6 +307,47 @@ void TestRunPlan::keptRefusedRowsCounted()
     QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
     QCOMPARE(plan.keptRows, qint64(3));
     QCOMPARE(plan.keptRefusedRows, qint64(2));
+}
+
+void TestRunPlan::linesTooLongAndCtrlZ_data()
+{
+    QTest::addColumn<ResultMode>("mode");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<qint64>("linesToAsk");
+    QTest::addColumn<qint64>("tooLong");
+
+    QTest::addRow("replace") << ResultMode::Replace << QByteArray() << qint64(3) << qint64(2);
+    QTest::addRow("resume after line 2") << ResultMode::Resume << Found + Found << qint64(2) << qint64(1);
+    // The row of a line too long holds the first bytes of it, as the run wrote them.
+    QTest::addRow("retry: refused rows, one too long")
+        << ResultMode::RetryRefused
+        << refusedRow("a;1", English) + refusedRow(";bbbbb", English) + Found + Found + Found << qint64(1)
+        << qint64(1);
+}
+
+void TestRunPlan::linesTooLongAndCtrlZ()
+{
+    // Lines over the limit are not asked (so not counted among the lines to ask, nor among
+    // identical lines); the Ctrl-Z is found where the run will find it.
+    QFETCH(ResultMode, mode);
+    QFETCH(QByteArray, result);
+    QFETCH(qint64, linesToAsk);
+    QFETCH(qint64, tooLong);
+    writeFile(path(QStringLiteral("a.csv")), "a;1\r\nbbbbbbbb;2\r\nc;3\r\ndddddddd;4\r\na;1\x1Axyz");
+    if (mode != ResultMode::Replace)
+        writeFile(path(QStringLiteral("r.csv")), result);
+    RunPlan plan;
+    FileError error;
+    QVERIFY(makeRunPlan(path(QStringLiteral("a.csv")), path(QStringLiteral("r.csv")), mode, true, plan, error,
+                        5));
+    QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
+    QCOMPARE(plan.addressLines, qint64(5));
+    QCOMPARE(plan.linesToAsk, linesToAsk);
+    QCOMPARE(plan.tooLongLines, tooLong);
+    QCOMPARE(plan.duplicates.lines(), linesToAsk);
+    QVERIFY(plan.ctrlZ.has_value());
+    QCOMPARE(plan.ctrlZ->line, qint64(5));
+    QCOMPARE(plan.ctrlZ->bytesNotRead, qint64(3));
 }
 
 QTEST_GUILESS_MAIN(TestRunPlan)
