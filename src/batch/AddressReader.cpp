@@ -176,6 +176,7 @@ AddressReader::Status AddressReader::undecodable()
     fail(FileError::Action::Read, EILSEQ);
     m_ended = true;
     m_long.reset();
+    m_ctrlZ.reset(); // the input ends at the error, whatever follows
     return Status::Error;
 }
 

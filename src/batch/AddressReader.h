@@ -61,7 +61,7 @@ class AddressReader {
     // it was read: its last line read would be only part of a line).
     Status readLine(QString &line);
     const LineInfo &lastLine() const { return m_lastLine; }
-    // Set once a Ctrl-Z has ended the input.
+    // Set once a Ctrl-Z has ended the input (not when its line could not be read).
     const std::optional<CtrlZStop> &ctrlZStop() const { return m_ctrlZ; }
     void close();
     // Why open() or readLine() failed: EILSEQ for text that cannot be decoded, EIO for a

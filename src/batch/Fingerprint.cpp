@@ -30,6 +30,8 @@ void Fingerprint::mix(quint64 word)
 
 void Fingerprint::add(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return; // an empty text may have no data at all
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     qsizetype n = bytes.size();
     m_length += quint64(n);

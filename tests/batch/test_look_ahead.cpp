@@ -59,6 +59,14 @@ std::shared_ptr<KeyedAnswers> mixedAnswers(int lines)
     return answers;
 }
 
+// The table of a test that holds for one job as for several.
+void oneJobAndFour()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addRow("1") << 1;
+    QTest::addRow("4") << 4;
+}
+
 // Earlier lines often take longer than later ones, so answers arrive out of order.
 int unevenDelay(const QString &origin)
 {
@@ -447,9 +455,7 @@ void TestLookAhead::factoryWithoutServices()
 
 void TestLookAhead::noRequestNoObserverCall_data()
 {
-    QTest::addColumn<int>("jobs");
-    QTest::addRow("1") << 1;
-    QTest::addRow("4") << 4;
+    oneJobAndFour();
 }
 
 void TestLookAhead::noRequestNoObserverCall()
@@ -517,9 +523,7 @@ void TestLookAhead::linesTooLongToSend()
 
 void TestLookAhead::inputEndedByCtrlZ_data()
 {
-    QTest::addColumn<int>("jobs");
-    QTest::addRow("1") << 1;
-    QTest::addRow("4") << 4;
+    oneJobAndFour();
 }
 
 void TestLookAhead::inputEndedByCtrlZ()
