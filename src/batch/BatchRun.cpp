@@ -243,6 +243,18 @@ BatchOutcome BatchRun::runLines(ReadAhead &ahead, ResultTarget &target, const Ba
     return ahead.end();
 }
 
+std::unique_ptr<LineAsker> BatchRun::makeAsker(const BatchInput &input)
+{
+    const QString mode = travelModeWord(input.modeIndex);
+    if (m_jobs > 1 && m_factory) {
+        auto lookAhead = std::make_unique<LookAheadAsker>(m_jobs, m_factory, input.key, mode);
+        // A factory that made no service leaves the constructor's.
+        if (lookAhead->jobs() > 0)
+            return lookAhead;
+    }
+    return std::make_unique<SerialAsker>(m_service, input.key, mode);
+}
+
 BatchOutcome BatchRun::run(const BatchInput &input)
 {
     m_counts = RunCounts();
@@ -337,15 +349,7 @@ BatchOutcome BatchRun::run(const BatchInput &input)
                 m_lineNumber = int(kept) + 1;
                 m_progress.setPosition(Bar::General, m_lineNumber);
             }
-            const QString mode = travelModeWord(input.modeIndex);
-            if (m_jobs > 1 && m_factory) {
-                auto lookAhead = std::make_unique<LookAheadAsker>(m_jobs, m_factory, input.key, mode);
-                // A factory that made no service leaves the constructor's.
-                if (lookAhead->jobs() > 0)
-                    asker = std::move(lookAhead);
-            }
-            if (!asker)
-                asker = std::make_unique<SerialAsker>(m_service, input.key, mode);
+            asker = makeAsker(input);
             ahead.emplace(source, *asker, m_stop, m_observer);
             outcome = runLines(*ahead, *target, input);
             // Told once every row before it is written, before the closing box.

@@ -23,6 +23,7 @@
 namespace trajetix {
 
 struct LineEntry;
+class LineAsker;
 class ReadAhead;
 class ResultTarget;
 class SharedAnswers;
@@ -115,6 +116,8 @@ class BatchRun {
     // Writes a line's row, counts it and advances the bars; false when the run must end.
     bool writeRow(const LineEntry &entry, const LineAnswer &answer, ResultTarget &target);
     bool writeKeptRow(const LineEntry &entry, ResultTarget &target);
+    // Asks one line at a time, or ahead on `jobs` services of their own.
+    std::unique_ptr<LineAsker> makeAsker(const BatchInput &input);
     void nextLine();
     void showClosingMessage(MessageKind kind, const QString &text);
     // Keeps the first failure of the run.

@@ -406,6 +406,8 @@ void TestLookAhead::closingMessageDoesNotWaitForLinesAskedAhead()
     // message has been shown. Waiting for them first would never show it.
     auto answers = std::make_shared<KeyedAnswers>();
     answers->byOrigin.insert(origin(1), failing(Answer::StatusUnreadable));
+    // Line 1 is answered only once four lines are in flight, however slowly threads start.
+    answers->gate = 4;
     std::mutex mutex;
     std::condition_variable released;
     bool messageShown = false;
