@@ -17,10 +17,7 @@ constexpr qint64 RecordsPerRead = 4096;
 bool JournalReader::open(const QString &path)
 {
     close();
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = posixfile::openFile(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     m_fd = fd;

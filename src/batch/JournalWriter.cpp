@@ -57,10 +57,7 @@ bool JournalWriter::create(const QString &path, const JournalHeader &header, mod
 bool JournalWriter::reopen(const QString &path, qint64 keepRecords, const FileIdentity &address)
 {
     close();
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = posixfile::openFile(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st;

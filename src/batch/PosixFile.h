@@ -6,6 +6,8 @@
 
 namespace trajetix::posixfile {
 
+// open(2) that retries when a signal interrupts it; -1 on failure, errno set.
+int openFile(const QString &fileName, int flags, mode_t mode = 0);
 // Opens a regular file (or anything but a folder) for reading; -1 on failure, errno set.
 int openForReading(const QString &fileName);
 // read(2) that retries when a signal interrupts it; -1 on failure.

@@ -77,11 +77,7 @@ bool ResultWriter::openFile(const QString &fileName, const FileIdentity &input, 
     FileIdentity existing;
     if (posixfile::identityOf(fileName, existing) && existing == input)
         return failToOpen(EBUSY, FileError::Cause::SameAsAddressFile);
-    const QByteArray name = QFile::encodeName(fileName);
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = posixfile::openFile(fileName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return failToOpen(errno);
     FileIdentity opened;
