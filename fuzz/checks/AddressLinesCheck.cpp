@@ -2,10 +2,13 @@
 // file's rules: the mark chooses the decoding, a line ends at LF, every CR is
 // dropped, 0x1A ends the input, text after the last LF is a line unless it is
 // nothing but CRs; invalid text after a mark is an error at the line holding it.
+// Read again with a line limit, each line is as whole unless its text is longer in
+// UTF-8: then its first characters within the limit, with the whole line's fingerprint.
 #include "FuzzSupport.h"
 #include "TextFileModel.h"
 
 #include "batch/AddressReader.h"
+#include "batch/Fingerprint.h"
 
 #include "i18n/CodePage.h"
 #include <QList>
@@ -18,7 +21,25 @@ namespace {
 struct Expected {
     QStringList lines;
     bool error = false; // after the lines
+    // Where a Ctrl-Z stands: its line (from 1) and the bytes after it; 0 without one.
+    qint64 ctrlZLine = 0;
+    qint64 ctrlZBytesAfter = 0;
 };
+
+// The longest run of whole characters whose UTF-8 fits in `limit` bytes.
+QString fitting(const QString &text, qsizetype limit)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype width = text.at(end).isHighSurrogate() ? 2 : 1;
+        bytes += text.mid(end, width).toUtf8().size();
+        if (bytes > limit)
+            break;
+        end += width;
+    }
+    return text.left(end);
+}
 
 Expected expectedLines(const QByteArray &file)
 {
@@ -36,15 +57,21 @@ Expected expectedLines(const QByteArray &file)
         QString units = utf16Units(body, mark == Mark::Utf16BE);
         const qsizetype z = units.indexOf(QChar(0x1A));
         cutByCtrlZ = z >= 0;
-        if (cutByCtrlZ)
+        if (cutByCtrlZ) {
+            expected.ctrlZLine = units.left(z).count(u'\n') + 1;
+            expected.ctrlZBytesAfter = body.size() - 2 * (z + 1);
             units.truncate(z);
+        }
         rawUnitLines = units.split(u'\n');
     } else {
         QByteArray bytes = body;
         const qsizetype z = bytes.indexOf('\x1A');
         cutByCtrlZ = z >= 0;
-        if (cutByCtrlZ)
+        if (cutByCtrlZ) {
+            expected.ctrlZLine = bytes.left(z).count('\n') + 1;
+            expected.ctrlZBytesAfter = body.size() - (z + 1);
             bytes.truncate(z);
+        }
         rawByteLines = bytes.split('\n');
     }
     const qsizetype count = unicode16 ? rawUnitLines.size() : rawByteLines.size();
@@ -125,6 +152,40 @@ void checkAddressLines(QByteArrayView data)
                    (status == AddressReader::Status::Error ? u"an error" : u"the end") + context);
     FUZZ_CHECK(reader.readLine(line) == AddressReader::Status::End,
                QStringLiteral("reading goes on after the end"));
+    if (!expected.error) {
+        const std::optional<AddressReader::CtrlZStop> &z = reader.ctrlZStop();
+        FUZZ_CHECK(z.has_value() == (expected.ctrlZLine > 0), QStringLiteral("Ctrl-Z") + context);
+        if (z)
+            FUZZ_CHECK(z->line == expected.ctrlZLine && z->bytesNotRead == expected.ctrlZBytesAfter,
+                       u"Ctrl-Z on line " + QString::number(z->line) + u" with " +
+                           QString::number(z->bytesNotRead) + u" bytes after it" + context);
+    }
+
+    AddressReader limited;
+    const qsizetype limit = 1 + shift % 61;
+    FUZZ_CHECK(limited.open(path), QStringLiteral("cannot open the file again"));
+    limited.setLineLimit(limit);
+    qsizetype index = 0;
+    QString cut;
+    AddressReader::Status limitedStatus;
+    while ((limitedStatus = limited.readLine(cut)) == AddressReader::Status::Line) {
+        FUZZ_CHECK(index < lines.size(), QStringLiteral("more lines with a limit") + context);
+        const QString &full = lines.at(index++);
+        const AddressReader::LineInfo &info = limited.lastLine();
+        const qsizetype length = full.toUtf8().size();
+        FUZZ_CHECK(info.fingerprint == Fingerprint::ofText(full),
+                   u"fingerprint of line " + QString::number(index) + context);
+        FUZZ_CHECK(info.cut == (length > limit) && (!info.cut || info.length == length),
+                   u"line " + QString::number(index) + u" of " + QString::number(length) + u" bytes, limit " +
+                       QString::number(limit) + context);
+        FUZZ_CHECK(cut == (info.cut ? fitting(full, limit) : full),
+                   u"line " + QString::number(index) + u" read as " + show(cut) + u" with limit " +
+                       QString::number(limit) + context);
+    }
+    FUZZ_CHECK(index == lines.size() && limitedStatus == status,
+               u"with a limit: " + QString::number(index) + u" lines" + context);
+    FUZZ_CHECK(limited.ctrlZStop().has_value() == reader.ctrlZStop().has_value(),
+               QStringLiteral("Ctrl-Z with a limit") + context);
 
     // Every line splits at its first ';' and joins back to itself.
     for (const QString &text : std::as_const(lines)) {

@@ -3,20 +3,30 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 
+#include "batch/AddressReader.h"
+#include "batch/BatchOutcome.h"
+#include "batch/FileError.h"
 #include "batch/LineAnswer.h"
+#include "batch/LineObserver.h"
 #include "batch/LookAheadAsker.h"
 #include "batch/RouteService.h"
 #include "batch/RunPlan.h"
 #include "batch/RunProgress.h"
 #include "batch/RunReport.h"
+#include "batch/StopState.h"
 #include "i18n/Messages.h"
 #include "i18n/Texts.h"
 
 namespace trajetix {
 
-class ResultWriter;
+struct LineEntry;
 class LineAsker;
+class ReadAhead;
+class ResultTarget;
+class SharedAnswers;
 
 // What a run takes from the window (or the command line) when it starts.
 struct BatchInput {
@@ -36,30 +46,18 @@ struct LongRunOptions {
     // asking again would give (a refused answer is not handed on: the next identical line
     // is asked).
     bool dedupe = false;
-    // Rows reach the system after every `jobs` rows and the disk at least once a second.
+    // Rows reach the system after every `jobs` rows too (every run's rows reach the system
+    // and the disk at least once a second).
     bool durable = false;
+    // A line whose text is longer than this in UTF-8 (its CRs dropped) is not sent: its row
+    // is refused without a request (holding the line's first characters within the limit)
+    // and the observer hears of it. 0: every line is sent, however long.
+    qsizetype lineLimit = 0;
 };
 
-enum class BatchOutcome {
-    NotStarted, // key or destination blank: a warning, nothing opened
-    OpenFailed, // address or result file could not be opened
-    Completed,  // the last line was processed (the success message was shown)
-    Aborted,    // a failure after both files were opened
-    Stopped,    // a stop was requested between lines (the command's Ctrl-C)
-    Refused,    // the result file does not fit a resumed or retried run: an error, nothing touched
-};
-
-// Follows the lines of a run on the run's thread, in input order whatever the number of
-// jobs, so that what it reports falls in place among the run's messages (the command
-// shows from it what the service said).
-class LineObserver {
-  public:
-    virtual ~LineObserver() = default;
-    // Once, before the first line is asked.
-    virtual void beforeFirstRequest() {}
-    // Each line's answer when the line's turn comes, before its message and row.
-    virtual void lineAnswered(const LineAnswer &) {}
-};
+// The longest line a request can carry: the service takes 8,192 characters of address,
+// and the rest of the request needs some of them.
+constexpr qsizetype LongestSentLine = 8000;
 
 // The mode word sent to the service for a travel-mode index.
 QString travelModeWord(int modeIndex);
@@ -69,9 +67,18 @@ class BatchRun {
     // texts is read at the moment each message or row text is used, so it may be
     // the window's live message slots.
     BatchRun(RouteService &service, MessageSink &messages, RunProgress &progress, const MessageSlots &texts);
+    ~BatchRun();
 
-    // Checked between lines; when set, the run ends after the lines in work.
-    void setStopFlag(const std::atomic_bool *stop) { m_stop = stop; }
+    // Checked between lines; when set, the run finishes the lines in work and writes their
+    // rows, asks no further line, closes both files and returns Stopped without a box (the
+    // caller shows its own). Choosing Stop in a failed request's box stops it the same way.
+    void setStopFlag(const std::atomic_bool *stop) { m_stop.setFlag(stop); }
+    // Composes the informative text of the closing box (success, or the abort after the files
+    // were opened) from the run's final counts. Without it the box has none.
+    void setClosingDetails(std::function<QString(const RunCounts &)> compose)
+    {
+        m_closingDetails = std::move(compose);
+    }
 
     // Up to `jobs` requests in flight, each on a route service of its own made by
     // `factory` (the service given to the constructor is then not used). Rows, messages
@@ -85,6 +92,11 @@ class BatchRun {
     void setLongRunOptions(const LongRunOptions &options) { m_options = options; }
     // What the last run did: its rows, requests and retries.
     const RunCounts &counts() const { return m_counts; }
+    // The first file that could not be opened, read or written in the last run (OpenFailed,
+    // Aborted, and Refused when the result file could not be read); not set otherwise.
+    const FileError &fileError() const { return m_fileError; }
+    // Where a Ctrl-Z ended the last run's input, if one did.
+    const std::optional<AddressReader::CtrlZStop> &endedByCtrlZ() const { return m_ctrlZ; }
 
     BatchOutcome run(const BatchInput &input);
 
@@ -93,30 +105,42 @@ class BatchRun {
     static QString resultFileErrorText(const QString &resultPath, int errorNumber);
 
   private:
-    struct Lines;
-    enum class LineResult { Row, Unreadable };
-    // Turns a line's answer into its row, with the message and progress it brings.
-    LineResult rowOfAnswer(const LineAnswer &answer, QString &row);
-    // The lines from the address file's current place to its end; Completed, Stopped or
-    // Aborted. Asks one line at a time, or ahead on `jobs` services.
-    BatchOutcome runLines(const BatchInput &input, LineAsker &asker, Lines &lines);
+    // Turns a line's answer into its row, with the message and progress it brings; false
+    // when the answer could not be read for a row.
+    bool rowOfAnswer(const LineAnswer &answer, QString &row);
+    // The lines from the address file's current place to its end: take an entry, get its
+    // answer, write its row. Completed, Stopped or Aborted.
+    BatchOutcome runLines(ReadAhead &ahead, ResultTarget &target, const BatchInput &input);
+    // The entry's answer; none when the run stops before the line has one.
+    std::optional<LineAnswer> answerOf(const LineEntry &entry, ReadAhead &ahead, const BatchInput &input);
     // Writes a line's row, counts it and advances the bars; false when the run must end.
-    bool finishLine(const LineAnswer &answer, Lines &lines);
-    bool writeKeptRow(const QByteArray &row, Lines &lines);
-    // After a stop in a run that asks again only refused rows: the rows not asked again
-    // are copied as they were, so the new file is whole.
-    bool copyRemainingRows(Lines &lines);
+    bool writeRow(const LineEntry &entry, const LineAnswer &answer, ResultTarget &target);
+    bool writeKeptRow(const LineEntry &entry, ResultTarget &target);
+    // Asks one line at a time, or ahead on `jobs` services of their own.
+    std::unique_ptr<LineAsker> makeAsker(const BatchInput &input);
+    void nextLine();
+    void showClosingMessage(MessageKind kind, const QString &text);
+    // Keeps the first failure of the run.
+    void noteFileError(const FileError &error);
 
     RouteService &m_service;
     MessageSink &m_messages;
     RunProgress &m_progress;
     const MessageSlots &m_texts;
-    const std::atomic_bool *m_stop = nullptr;
+    StopState m_stop;
     LineObserver *m_observer = nullptr;
     int m_jobs = 1;
     RouteServiceFactory m_factory;
     LongRunOptions m_options;
+    std::function<QString(const RunCounts &)> m_closingDetails;
     RunCounts m_counts;
+    FileError m_fileError;
+    std::optional<AddressReader::CtrlZStop> m_ctrlZ;
+
+    // The run in progress.
+    SharedAnswers *m_shared = nullptr; // identical lines asked once
+    int m_lineNumber = 1;
+    int m_rowsSinceFlush = 0;
 };
 
 } // namespace trajetix

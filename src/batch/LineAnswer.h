@@ -2,8 +2,7 @@
 
 #include <QString>
 
-#include "batch/AddressReader.h"
-#include "batch/RouteService.h"
+#include "batch/AddressPair.h"
 
 namespace trajetix {
 
@@ -32,9 +31,5 @@ struct LineAnswer {
     QString distance;
     QString duration;
 };
-
-// Sets the request values in their order (key, mode, the pair), sends the question and
-// reads the answer in its steps as far as the answer's statuses lead.
-LineAnswer askRoute(RouteService &service, const QString &key, const QString &mode, const QString &line);
 
 } // namespace trajetix

@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
@@ -147,12 +148,19 @@ struct Descriptor {
 
 } // namespace
 
-std::optional<int> countAddressLines(const QString &fileName)
+std::optional<int> countAddressLines(const QString &fileName, FileError *error)
 {
+    const auto fail = [&](FileError::Action action, int code) -> std::optional<int> {
+        if (error)
+            *error = FileError::of(action, fileName, code);
+        return std::nullopt;
+    };
+    if (error)
+        *error = FileError();
     Descriptor file;
     file.fd = posixfile::openForReading(fileName);
     if (file.fd < 0)
-        return std::nullopt;
+        return fail(FileError::Action::Open, errno);
     ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // A few spare bytes in front hold what a chunk leaves over for the next one.
@@ -162,7 +170,7 @@ std::optional<int> countAddressLines(const QString &fileName)
 
     qint64 filled = posixfile::readFully(file.fd, buffer, ChunkSize);
     if (filled < 0)
-        return std::nullopt;
+        return fail(FileError::Action::Read, errno);
     qsizetype markLength = 0;
     const TextEncoding encoding = detectByteOrderMark(buffer, filled, markLength);
 
@@ -179,7 +187,7 @@ std::optional<int> countAddressLines(const QString &fileName)
         case TextEncoding::Utf8: {
             const qsizetype valid = utf8CompletePrefix(data + start, filled - start);
             if (valid < 0)
-                return std::nullopt;
+                return fail(FileError::Action::Read, EILSEQ);
             bytes.feed(data + start, valid);
             carry = filled - start - valid;
             break;
@@ -193,12 +201,12 @@ std::optional<int> countAddressLines(const QString &fileName)
         std::memmove(buffer, buffer + filled - carry, size_t(carry));
         const qint64 got = posixfile::readSome(file.fd, buffer + carry, ChunkSize);
         if (got < 0)
-            return std::nullopt;
+            return fail(FileError::Action::Read, errno);
         if (got == 0) {
             // A UTF-8 sequence cut off by the end of the file is invalid; a lone
             // byte after UTF-16 text has no character and is left out.
             if (carry > 0 && encoding == TextEncoding::Utf8)
-                return std::nullopt;
+                return fail(FileError::Action::Read, EILSEQ);
             break;
         }
         filled = carry + got;
@@ -209,7 +217,7 @@ std::optional<int> countAddressLines(const QString &fileName)
                              ? units.lines()
                              : bytes.lines();
     if (lines > INT_MAX)
-        return std::nullopt;
+        return fail(FileError::Action::Read, EFBIG);
     return int(lines);
 }
 

@@ -1,5 +1,7 @@
 #include "batch/LookAheadAsker.h"
 
+#include "batch/AskRoute.h"
+
 #include <QtGlobal>
 
 namespace trajetix {

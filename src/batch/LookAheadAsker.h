@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch/LineAnswer.h"
+#include "batch/LineAsker.h"
 #include "batch/RouteService.h"
 
 namespace trajetix {
@@ -26,26 +26,22 @@ using RouteServiceFactory = std::function<std::unique_ptr<RouteService>()>;
 // not yet taken, so memory does not grow with the file.
 //
 // One thread (the run's) submits and takes; the services are used only by their workers.
-class LookAheadAsker {
+class LookAheadAsker : public LineAsker {
   public:
     LookAheadAsker(int jobs, const RouteServiceFactory &factory, const QString &key, const QString &mode);
     // Drops the lines not yet started and waits for the requests in work.
-    ~LookAheadAsker();
+    ~LookAheadAsker() override;
     LookAheadAsker(const LookAheadAsker &) = delete;
     LookAheadAsker &operator=(const LookAheadAsker &) = delete;
 
+    // The workers made: fewer than asked when the factory made no service for some.
     int jobs() const { return int(m_workers.size()); }
-    int capacity() const { return int(m_slots.size()); }
-    // Lines submitted and not yet taken.
-    qint64 pending() const { return m_submitted - m_taken; }
-
-    // The next line of the file. Only while pending() < capacity().
-    void submit(QString line);
-    // Waits for the answer to the oldest line not yet taken. Only while pending() > 0.
-    LineAnswer take();
-    // Forgets the submitted lines that no worker has started; the answers of the lines
-    // in work can still be taken. Returns how many lines that leaves pending.
-    qint64 dropWaiting();
+    qint64 capacity() const override { return qint64(m_slots.size()); }
+    qint64 pending() const override { return m_submitted - m_taken; }
+    void submit(QString line) override;
+    // Waits for the answer to the oldest line not yet taken.
+    LineAnswer take() override;
+    qint64 dropWaiting() override;
 
   private:
     struct Item {

@@ -10,7 +10,7 @@
 
 namespace trajetix::posixfile {
 
-int openForReading(const QString &fileName)
+int openFile(const QString &fileName, int flags, mode_t mode)
 {
     if (fileName.isEmpty()) {
         errno = ENOENT;
@@ -19,8 +19,14 @@ int openForReading(const QString &fileName)
     const QByteArray name = QFile::encodeName(fileName);
     int fd;
     do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(name.constData(), flags, mode);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int openForReading(const QString &fileName)
+{
+    const int fd = openFile(fileName, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st;

@@ -2,23 +2,12 @@
 
 #include <QString>
 
-#include <sys/types.h>
+#include "batch/FileIdentity.h"
 
-namespace trajetix {
+namespace trajetix::posixfile {
 
-// Which file a name leads to, after every symbolic link: two names with the same
-// identity are the same file, whatever their spelling.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity &other) const
-    {
-        return device == other.device && inode == other.inode;
-    }
-};
-
-namespace posixfile {
-
+// open(2) that retries when a signal interrupts it; -1 on failure, errno set.
+int openFile(const QString &fileName, int flags, mode_t mode = 0);
 // Opens a regular file (or anything but a folder) for reading; -1 on failure, errno set.
 int openForReading(const QString &fileName);
 // read(2) that retries when a signal interrupts it; -1 on failure.
@@ -32,5 +21,4 @@ bool identityOf(const QString &fileName, FileIdentity &identity);
 bool closeFile(int fd);
 QString systemErrorText(int error);
 
-} // namespace posixfile
-} // namespace trajetix
+} // namespace trajetix::posixfile

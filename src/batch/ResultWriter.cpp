@@ -1,6 +1,10 @@
 #include "batch/ResultWriter.h"
 
-#include "batch/ResultFile.h"
+#include "batch/FileLock.h"
+#include "batch/Fingerprint.h"
+#include "batch/JournalWriter.h"
+#include "batch/PosixFile.h"
+#include "batch/TextEncoding.h"
 #include "i18n/CodePage.h"
 
 #include <QFile>
@@ -10,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,110 +49,111 @@ ResultWriter::~ResultWriter()
     close();
 }
 
-ResultWriter::OpenResult ResultWriter::open(const QString &fileName, const FileIdentity &input)
+bool ResultWriter::open(const QString &fileName, const FileIdentity &input, FileLock *lock)
 {
-    return openFile(fileName, input, true);
+    return openFile(fileName, input, true, lock);
 }
 
-ResultWriter::OpenResult ResultWriter::openFile(const QString &fileName, const FileIdentity &input,
-                                                bool truncate)
+bool ResultWriter::failToOpen(int code, FileError::Cause cause)
+{
+    m_error = FileError::of(FileError::Action::Open, m_fileName, code, cause);
+    return false;
+}
+
+bool ResultWriter::openFile(const QString &fileName, const FileIdentity &input, bool truncate, FileLock *lock)
 {
     close();
     m_failed = false;
-    m_errno = 0;
+    m_error = FileError();
+    m_fileName = fileName;
     m_markWritten = false;
     m_buffer.clear();
-    if (fileName.isEmpty()) {
-        m_errno = ENOENT;
-        return OpenResult::Failed;
-    }
+    if (fileName.isEmpty())
+        return failToOpen(ENOENT);
 
     // Opening with truncation would already destroy the address file, so its
     // identity is compared first, and once more on the opened file before emptying it
     // (the name might have been switched in between).
     FileIdentity existing;
-    if (posixfile::identityOf(fileName, existing) && existing == input) {
-        m_errno = EBUSY;
-        return OpenResult::SameAsInput;
-    }
-    const QByteArray name = QFile::encodeName(fileName);
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        m_errno = errno;
-        return OpenResult::Failed;
-    }
+    if (posixfile::identityOf(fileName, existing) && existing == input)
+        return failToOpen(EBUSY, FileError::Cause::SameAsAddressFile);
+    const int fd = posixfile::openFile(fileName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failToOpen(errno);
     FileIdentity opened;
     if (!posixfile::identityOf(fd, opened)) {
-        m_errno = errno;
+        const int error = errno;
         posixfile::closeFile(fd);
-        return OpenResult::Failed;
+        return failToOpen(error);
     }
     if (opened == input) {
         posixfile::closeFile(fd);
-        m_errno = EBUSY;
-        return OpenResult::SameAsInput;
+        return failToOpen(EBUSY, FileError::Cause::SameAsAddressFile);
+    }
+    // Locked before anything in it changes: another run's rows stay as they are.
+    if (lock && !lock->lockOpened(fd, fileName)) {
+        posixfile::closeFile(fd);
+        m_error = lock->error();
+        return false;
     }
     struct stat st;
     if (truncate && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-        m_errno = errno;
+        const int error = errno;
         posixfile::closeFile(fd);
-        return OpenResult::Failed;
+        return failToOpen(error);
     }
     m_fd = fd;
     m_buffer.reserve(BufferSize + 1024);
-    return OpenResult::Opened;
+    return true;
 }
 
-ResultWriter::OpenResult ResultWriter::openToAppend(const QString &fileName, const FileIdentity &input,
-                                                    qint64 keepBytes)
+bool ResultWriter::openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes,
+                                FileLock *lock)
 {
-    const OpenResult opened = openFile(fileName, input, false);
-    if (opened != OpenResult::Opened)
-        return opened;
+    if (!openFile(fileName, input, false, lock))
+        return false;
     struct stat st;
     if (::fstat(m_fd, &st) != 0 ||
         (S_ISREG(st.st_mode) && st.st_size != keepBytes && ::ftruncate(m_fd, off_t(keepBytes)) != 0) ||
         ::lseek(m_fd, 0, SEEK_END) < 0) {
-        m_errno = errno;
+        const int error = errno;
         posixfile::closeFile(m_fd);
         m_fd = -1;
-        return OpenResult::Failed;
+        return failToOpen(error);
     }
     m_markWritten = keepBytes > 0;
-    return OpenResult::Opened;
+    return true;
 }
 
-ResultWriter::OpenResult ResultWriter::openReplacement(const QString &fileName, const FileIdentity &input)
+bool ResultWriter::openReplacement(const QString &fileName, const FileIdentity &input)
 {
     close();
     m_failed = false;
-    m_errno = 0;
+    m_error = FileError();
+    m_fileName = fileName;
     m_markWritten = false;
     m_buffer.clear();
     FileIdentity existing;
-    if (!posixfile::identityOf(fileName, existing)) {
-        m_errno = errno;
-        return OpenResult::Failed;
-    }
-    if (existing == input) {
-        m_errno = EBUSY;
-        return OpenResult::SameAsInput;
-    }
+    if (!posixfile::identityOf(fileName, existing))
+        return failToOpen(errno);
+    if (existing == input)
+        return failToOpen(EBUSY, FileError::Cause::SameAsAddressFile);
     // Through a symbolic link the file it leads to is replaced, not the link.
     const QString target = QFileInfo(fileName).canonicalFilePath();
-    if (target.isEmpty()) {
-        m_errno = ENOENT;
-        return OpenResult::Failed;
-    }
+    if (target.isEmpty())
+        return failToOpen(ENOENT);
+    // Renaming over a file needs only the folder's permission; the user must be one who may
+    // write the file itself.
+    const int probe =
+        ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (probe < 0)
+        return failToOpen(errno);
+    posixfile::closeFile(probe);
     QByteArray pattern = QFile::encodeName(target) + ".trajetix-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        m_errno = errno;
-        return OpenResult::Failed;
-    }
+    if (fd < 0)
+        return failToOpen(errno);
+    ::flock(fd, LOCK_EX | LOCK_NB); // no one else knows its name yet
     // The new file gets the old one's permissions (mkostemp makes it private).
     struct stat st;
     if (::stat(QFile::encodeName(target).constData(), &st) == 0)
@@ -156,7 +162,7 @@ ResultWriter::OpenResult ResultWriter::openReplacement(const QString &fileName, 
     m_replacementName = QFile::decodeName(pattern);
     m_replacedName = target;
     m_buffer.reserve(BufferSize + 1024);
-    return OpenResult::Opened;
+    return true;
 }
 
 void ResultWriter::setDurable(bool durable)
@@ -186,12 +192,16 @@ void ResultWriter::tick()
             continue;
         m_dirty = false;
         const int fd = m_fd;
-        // The sync runs without the lock, so rows can be added meanwhile; the descriptor
-        // stays open because close() stops this thread first.
+        const int journal = m_journal ? m_journal->descriptor() : -1;
+        // The syncs run without the lock, so rows can be added meanwhile; the descriptors
+        // stay open because close() stops this thread first.
         lock.unlock();
         const bool failed = syncFailed(::fdatasync(fd));
         const int error = errno;
+        const bool journalFailed = journal >= 0 && syncFailed(::fdatasync(journal));
         lock.lock();
+        if (journalFailed && m_journal)
+            m_journal->end();
         if (failed && !m_failed) {
             errno = error;
             fail();
@@ -211,21 +221,35 @@ void ResultWriter::stopTicker()
     m_ticker.join();
 }
 
-bool ResultWriter::writeRow(const QString &row)
-{
-    return writeEncodedRow(m_unicode ? row.toUtf8() : codepage::encode(row));
-}
-
-bool ResultWriter::writeEncodedRow(const QByteArray &row)
+void ResultWriter::setJournal(std::unique_ptr<JournalWriter> journal)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return appendLocked(row);
+    m_journal = std::move(journal);
 }
 
-bool ResultWriter::appendLocked(const QByteArray &encodedRow)
+bool ResultWriter::hasJournal() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_journal && m_journal->isActive();
+}
+
+bool ResultWriter::writeRow(const QString &row, std::optional<quint64> line)
+{
+    return writeEncodedRow(m_unicode ? row.toUtf8() : codepage::encode(row), line);
+}
+
+bool ResultWriter::writeEncodedRow(const QByteArray &row, std::optional<quint64> line)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return appendLocked(row, line);
+}
+
+bool ResultWriter::appendLocked(const QByteArray &encodedRow, std::optional<quint64> line)
 {
     if (m_fd < 0 || m_failed)
         return false;
+    if (m_journal && m_journal->isActive())
+        m_journal->append(line, Fingerprint::ofRow(encodedRow));
     if (m_unicode && !m_markWritten) {
         m_buffer.append(Utf8Mark, Utf8MarkLength);
         m_markWritten = true;
@@ -247,6 +271,9 @@ bool ResultWriter::flushLocked()
 {
     if (m_failed)
         return false;
+    // The journal first: a kill between the two leaves it ahead of the rows, never behind.
+    if (m_journal)
+        m_journal->flush();
     const char *data = m_buffer.constData();
     qsizetype left = m_buffer.size();
     while (left > 0) {
@@ -270,7 +297,7 @@ bool ResultWriter::flushLocked()
 
 bool ResultWriter::fail()
 {
-    m_errno = errno;
+    m_error = FileError::of(FileError::Action::Write, m_fileName, errno);
     m_failed = true;
     m_buffer.clear();
     return false;
@@ -282,10 +309,10 @@ bool ResultWriter::hasFailed() const
     return m_failed;
 }
 
-int ResultWriter::errorNumber() const
+FileError ResultWriter::error() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_errno;
+    return m_error;
 }
 
 bool ResultWriter::finish()
@@ -295,7 +322,15 @@ bool ResultWriter::finish()
         return false;
     if (syncFailed(::fsync(m_fd)))
         return fail();
+    syncJournalLocked();
     return true;
+}
+
+void ResultWriter::syncJournalLocked()
+{
+    const int journal = m_journal ? m_journal->descriptor() : -1;
+    if (journal >= 0 && syncFailed(::fdatasync(journal)))
+        m_journal->end();
 }
 
 bool ResultWriter::commit()
@@ -318,16 +353,25 @@ bool ResultWriter::commit()
         return false;
     }
     m_replacementName.clear();
+    // Beside it, the journal of the rows it holds.
+    if (m_journal)
+        m_journal->commit();
     syncFolderOf(to);
     return true;
 }
 
 bool ResultWriter::close()
 {
+    // A durable writer's last rows reach the disk too, however the run ended.
+    const bool durable = m_ticker.joinable();
     stopTicker();
     bool ok = !m_failed;
     if (m_fd >= 0) {
-        const bool flushed = !m_failed && flushLocked();
+        bool flushed = !m_failed && flushLocked();
+        if (flushed && durable && m_dirty && syncFailed(::fdatasync(m_fd)))
+            flushed = fail();
+        if (durable)
+            syncJournalLocked();
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0 && errno != EINTR && flushed)
@@ -339,6 +383,8 @@ bool ResultWriter::close()
         ::unlink(QFile::encodeName(m_replacementName).constData());
         m_replacementName.clear();
     }
+    // Its journal too: one made for a replacement never committed goes with it.
+    m_journal.reset();
     return ok;
 }
 

@@ -4,12 +4,18 @@
 #include <QString>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-#include "batch/PosixFile.h"
+#include "batch/FileError.h"
+#include "batch/FileIdentity.h"
+#include "batch/JournalWriter.h"
 
 namespace trajetix {
+
+class FileLock;
 
 // Writes the result file through a buffer: each row followed by CR LF, in
 // Windows-1252 (characters it lacks as a close equivalent or '?') or, for an
@@ -17,8 +23,6 @@ namespace trajetix {
 // Every write, sync and close failure is kept and reported, never lost.
 class ResultWriter {
   public:
-    enum class OpenResult { Opened, SameAsInput, Failed };
-
     ResultWriter() = default;
     ~ResultWriter(); // closes without reporting; call close() to learn the outcome
     ResultWriter(const ResultWriter &) = delete;
@@ -26,33 +30,44 @@ class ResultWriter {
 
     // Creates the file, or empties it if it exists. A name that leads to the file of
     // `input` (any spelling, symbolic or hard link) is refused before anything is
-    // opened for writing, so that file stays untouched.
-    OpenResult open(const QString &fileName, const FileIdentity &input);
+    // opened for writing, so that file stays untouched. False when it cannot be opened
+    // (error() tells why). With a lock, the file is locked before it is emptied, and refused
+    // untouched when another run holds it.
+    bool open(const QString &fileName, const FileIdentity &input, FileLock *lock = nullptr);
     // Keeps the first keepBytes bytes of the file (created when missing), cuts what follows
     // and writes after them. Kept bytes count as the start of the file: the UTF-8 mark is
     // written only when none are kept.
-    OpenResult openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes);
+    bool openToAppend(const QString &fileName, const FileIdentity &input, qint64 keepBytes,
+                      FileLock *lock = nullptr);
     // Writes a new file beside fileName (same folder, a name of its own) that takes its
-    // place only on commit(); until then fileName stays as it is, whatever happens.
-    OpenResult openReplacement(const QString &fileName, const FileIdentity &input);
+    // place only on commit(); until then fileName stays as it is, whatever happens. A file
+    // this user may not write is refused as it would be for writing in place.
+    bool openReplacement(const QString &fileName, const FileIdentity &input);
 
     void setUnicode(bool unicode) { m_unicode = unicode; }
 
     // After open: a thread of the writer's own hands the buffered rows to the system and
     // syncs them to disk once a second, so that a killed process or a power loss costs at
-    // most the rows of the last second or so. The window's run keeps a plain buffer.
+    // most the rows of the last second or so.
     void setDurable(bool durable);
 
-    // False once any write has failed; the row is then not written.
-    bool writeRow(const QString &row);
+    // The journal written with the rows (a record for each), synced with them, committed
+    // with a replacement, closed with the file.
+    void setJournal(std::unique_ptr<JournalWriter> journal);
+    // A journal is being written.
+    bool hasJournal() const;
+
+    // False once any write has failed; the row is then not written. `line`: the fingerprint
+    // of the line the row is for, for the journal (without it the journal ends here).
+    bool writeRow(const QString &row, std::optional<quint64> line = std::nullopt);
     // A row already encoded (without CR LF, and without the mark), written as it is.
-    bool writeEncodedRow(const QByteArray &row);
+    bool writeEncodedRow(const QByteArray &row, std::optional<quint64> line = std::nullopt);
     // Hands the buffered rows to the system (no sync).
     bool flush();
     // Writes out the buffer and asks the system to put the file on disk.
     bool finish();
-    // Writes out what is buffered (unless a write failed before) and closes. A replacement
-    // that was not committed is removed.
+    // Writes out what is buffered (unless a write failed before), syncs it when durable, and
+    // closes. A replacement that was not committed is removed.
     bool close();
 
     // For a replacement: finish(), then rename it over the file it replaces and sync the
@@ -62,13 +77,16 @@ class ResultWriter {
 
     bool isOpen() const { return m_fd >= 0; }
     bool hasFailed() const;
-    int errorNumber() const;
+    // The first failure: of opening, or of a write, sync or close (action Write).
+    FileError error() const;
 
   private:
-    OpenResult openFile(const QString &fileName, const FileIdentity &input, bool truncate);
+    bool openFile(const QString &fileName, const FileIdentity &input, bool truncate, FileLock *lock);
+    bool failToOpen(int code, FileError::Cause cause = FileError::Cause::System);
     bool flushLocked();
     bool fail();
-    bool appendLocked(const QByteArray &encodedRow);
+    bool appendLocked(const QByteArray &encodedRow, std::optional<quint64> line);
+    void syncJournalLocked();
     void stopTicker();
     void tick();
 
@@ -76,10 +94,12 @@ class ResultWriter {
     bool m_unicode = false;
     bool m_markWritten = false;
     bool m_failed = false;
-    int m_errno = 0;
+    QString m_fileName; // as the run was given it
+    FileError m_error;
     QByteArray m_buffer;
     QString m_replacementName; // the new file while it is written
     QString m_replacedName;    // the file it replaces
+    std::unique_ptr<JournalWriter> m_journal;
 
     mutable std::mutex m_mutex; // the buffer, the failure, the descriptor's writes
     std::thread m_ticker;

@@ -3,7 +3,10 @@
 #include <QLocale>
 
 #include "batch/AddressReader.h"
-#include "batch/RefusedRows.h"
+#include "batch/Fingerprint.h"
+#include "batch/JournalReader.h"
+#include "batch/ResultRowMatcher.h"
+#include "batch/ResultRowReader.h"
 
 namespace trajetix {
 
@@ -28,6 +31,11 @@ QString markProblem(const RunPlan &plan, const QString &resultPath)
         .arg(resultPath);
 }
 
+QString cannotRead(const FileError &error)
+{
+    return QStringLiteral("The result file %1 cannot be read (%2).").arg(error.path, error.reason());
+}
+
 QString tooManyRows(const RunPlan &plan, const QString &resultPath)
 {
     return QStringLiteral("The result file %1 has %2 complete rows, more than the %3 lines of the "
@@ -35,7 +43,71 @@ QString tooManyRows(const RunPlan &plan, const QString &resultPath)
         .arg(resultPath, number(plan.result.completeRows), number(plan.addressLines));
 }
 
-void planResume(RunPlan &plan, const QString &resultPath, AddressReader &addresses, bool countDuplicates)
+// A line the run would ask: sent, or refused unsent when too long.
+void countLineToAsk(RunPlan &plan, const AddressReader::LineInfo &line, bool countDuplicates)
+{
+    if (line.cut) {
+        ++plan.tooLongLines;
+        return;
+    }
+    ++plan.linesToAsk;
+    if (countDuplicates)
+        plan.duplicates.add(line.fingerprint);
+}
+
+QString otherLine(qint64 line, const QString &resultPath)
+{
+    return QStringLiteral("Row %1 of the result file %2 was written for another line than line %1 of the "
+                          "address file: the address file has changed since. Nothing was sent, and the "
+                          "result file is as it was.")
+        .arg(number(line), resultPath);
+}
+
+// The rows of an existing result file, read along with the lines: whether each was written
+// for the line now at its place. The journal tells where it has a record for the row (its
+// row fingerprint matching the row there); elsewhere a refused or not-found row must hold
+// the line's own halves, and a route-found row cannot tell.
+class KeptRows {
+  public:
+    KeptRows(const QString &resultPath, bool unicode) : m_path(resultPath), m_matcher(unicode) {}
+
+    bool open(FileError &error)
+    {
+        if (!m_rows.open(m_path)) {
+            error = m_rows.error();
+            return false;
+        }
+        m_hasJournal = m_journal.open(journalPathFor(m_path));
+        return true;
+    }
+    RunPlan::Journal journal() const
+    {
+        return {m_hasJournal, qint64(m_journal.header().firstRow), m_journal.records()};
+    }
+    const ResultRowMatcher &matcher() const { return m_matcher; }
+    const FileError &error() const { return m_rows.error(); }
+
+    // The next row; false when there is none complete.
+    bool read(QByteArray &row) { return m_rows.readRow(row) == ResultRowReader::Status::Row; }
+    // `index`: the row's place, from 0.
+    bool belongsTo(qint64 index, const QByteArray &row, const QString &line, quint64 fingerprint)
+    {
+        JournalRecord record;
+        if (m_hasJournal && m_journal.recordFor(index, record) && record.row == Fingerprint::ofRow(row))
+            return record.line == fingerprint;
+        return m_matcher.mayBelongTo(row, line);
+    }
+
+  private:
+    QString m_path;
+    ResultRowReader m_rows;
+    ResultRowMatcher m_matcher;
+    JournalReader m_journal;
+    bool m_hasJournal = false;
+};
+
+void planResume(RunPlan &plan, const QString &resultPath, AddressReader &addresses, bool countDuplicates,
+                FileError &error)
 {
     const qint64 kept = plan.result.completeRows;
     // Nothing complete to keep: the file starts afresh, whatever it held.
@@ -46,16 +118,39 @@ void planResume(RunPlan &plan, const QString &resultPath, AddressReader &address
             return;
         }
     }
+    KeptRows rows(resultPath, plan.unicode);
+    if (kept > 0) {
+        if (!rows.open(error)) {
+            plan.problem = cannotRead(error);
+            return;
+        }
+        plan.journal = rows.journal();
+    }
     QString line;
+    QByteArray row;
     for (;;) {
         const AddressReader::Status status = addresses.readLine(line);
         if (status != AddressReader::Status::Line) {
             plan.addressReadError = status == AddressReader::Status::Error;
             break;
         }
-        ++plan.addressLines;
-        if (plan.addressLines > kept && countDuplicates)
-            plan.duplicates.add(line);
+        const qint64 index = plan.addressLines++;
+        if (index >= kept) {
+            countLineToAsk(plan, addresses.lastLine(), countDuplicates);
+            continue;
+        }
+        if (!rows.read(row)) {
+            error = rows.error();
+            plan.problem = cannotRead(error);
+            return;
+        }
+        if (!rows.belongsTo(index, row, line, addresses.lastLine().fingerprint)) {
+            plan.firstDifferentLine = index + 1;
+            plan.problem = otherLine(index + 1, resultPath);
+            return;
+        }
+        if (rows.matcher().hasRefusedShape(row))
+            ++plan.keptRefusedRows;
     }
     if (kept > plan.addressLines) {
         plan.problem = plan.addressReadError
@@ -66,10 +161,10 @@ void planResume(RunPlan &plan, const QString &resultPath, AddressReader &address
         return;
     }
     plan.keptRows = kept;
-    plan.linesToAsk = plan.addressLines - kept;
 }
 
-void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresses, bool countDuplicates)
+void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresses, bool countDuplicates,
+               FileError &error)
 {
     if (!plan.result.exists) {
         plan.problem =
@@ -84,13 +179,12 @@ void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresse
             return;
         }
     }
-    ResultRowReader rows;
-    if (!rows.open(resultPath)) {
-        plan.problem = QStringLiteral("The result file %1 cannot be read (%2).")
-                           .arg(resultPath, posixfile::systemErrorText(rows.errorNumber()));
+    KeptRows rows(resultPath, plan.unicode);
+    if (!rows.open(error)) {
+        plan.problem = cannotRead(error);
         return;
     }
-    const RefusedRowMatcher refused(plan.unicode);
+    plan.journal = rows.journal();
     QString line;
     QByteArray row;
     for (;;) {
@@ -99,16 +193,18 @@ void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresse
             plan.addressReadError = status == AddressReader::Status::Error;
             break;
         }
-        ++plan.addressLines;
-        if (rows.readRow(row) != ResultRowReader::Status::Row)
+        const qint64 index = plan.addressLines++;
+        if (!rows.read(row))
             continue; // counted below: fewer rows than lines
-        if (refused.isRefused(row, line)) {
-            ++plan.linesToAsk;
-            if (countDuplicates)
-                plan.duplicates.add(line);
+        if (!rows.belongsTo(index, row, line, addresses.lastLine().fingerprint)) {
+            plan.firstDifferentLine = index + 1;
+            plan.problem = otherLine(index + 1, resultPath);
+            return;
         }
+        if (rows.matcher().isRefused(row, line))
+            countLineToAsk(plan, addresses.lastLine(), countDuplicates);
     }
-    plan.keptRows = plan.addressLines - plan.linesToAsk;
+    plan.keptRows = plan.addressLines - plan.linesToAsk - plan.tooLongLines;
 
     if (plan.addressReadError) {
         plan.problem = QStringLiteral("The address file cannot be read after its line %1: no run can finish "
@@ -126,47 +222,45 @@ void planRetry(RunPlan &plan, const QString &resultPath, AddressReader &addresse
 } // namespace
 
 bool makeRunPlan(const QString &addressPath, const QString &resultPath, ResultMode mode, bool countDuplicates,
-                 RunPlan &plan, int &errorNumber)
+                 RunPlan &plan, FileError &error, qsizetype lineLimit)
 {
     plan = RunPlan();
     plan.mode = mode;
-    errorNumber = 0;
+    error = FileError();
     AddressReader addresses;
     if (!addresses.open(addressPath)) {
-        errorNumber = addresses.errorNumber();
+        error = addresses.error();
         return false;
     }
+    addresses.setLineLimit(lineLimit);
     plan.unicode = addresses.hasByteOrderMark();
 
     if (mode != ResultMode::Replace) {
-        int resultError = 0;
-        if (!scanResultFile(resultPath, plan.result, resultError)) {
-            plan.problem = QStringLiteral("The result file %1 cannot be read (%2).")
-                               .arg(resultPath, posixfile::systemErrorText(resultError));
+        if (!scanResultFile(resultPath, plan.result, error)) {
+            plan.problem = cannotRead(error);
             return true;
         }
     }
 
     switch (mode) {
     case ResultMode::Resume:
-        planResume(plan, resultPath, addresses, countDuplicates);
+        planResume(plan, resultPath, addresses, countDuplicates, error);
         break;
     case ResultMode::RetryRefused:
-        planRetry(plan, resultPath, addresses, countDuplicates);
+        planRetry(plan, resultPath, addresses, countDuplicates, error);
         break;
     case ResultMode::Replace: {
         QString line;
         AddressReader::Status status;
         while ((status = addresses.readLine(line)) == AddressReader::Status::Line) {
             ++plan.addressLines;
-            if (countDuplicates)
-                plan.duplicates.add(line);
+            countLineToAsk(plan, addresses.lastLine(), countDuplicates);
         }
         plan.addressReadError = status == AddressReader::Status::Error;
-        plan.linesToAsk = plan.addressLines;
         break;
     }
     }
+    plan.ctrlZ = addresses.ctrlZStop();
     return true;
 }
 

@@ -2,22 +2,27 @@
 
 #include <QString>
 
-#include "batch/Dedupe.h"
-#include "batch/ResultFile.h"
+#include <optional>
+
+#include "batch/AddressReader.h"
+#include "batch/DuplicateLines.h"
+#include "batch/FileError.h"
+#include "batch/ResultFileScan.h"
+#include "batch/ResultMode.h"
 
 namespace trajetix {
-
-// What a run does with an existing result file.
-enum class ResultMode {
-    Replace,      // the file is created, or emptied (the window's only way)
-    Resume,       // its complete rows stay, an incomplete last row goes, the rest is appended
-    RetryRefused, // only its refused rows are asked again; a new file replaces it at the end
-};
 
 // Which lines a run asks about, worked out by reading the address file (and the result file
 // where the mode needs it) once before the run, so that a run that cannot go on is refused
 // before it sends anything or touches the result file.
 struct RunPlan {
+    // The journal beside the result file, as found.
+    struct Journal {
+        bool present = false;
+        qint64 firstRow = 0; // the row its first record is for, from 0
+        qint64 records = 0;
+    };
+
     ResultMode mode = ResultMode::Replace;
     bool unicode = false;          // the address file has a byte-order mark: the result file is UTF-8
     qint64 addressLines = 0;       // the lines a run reads (up to an unreadable line, if any)
@@ -25,14 +30,23 @@ struct RunPlan {
     ResultFileScan result;         // Resume and RetryRefused: the existing result file
     qint64 keptRows = 0;           // rows of the existing file that stay as they are
     qint64 linesToAsk = 0;         // lines the run asks the service about (before --dedupe)
-    DuplicateLines duplicates;     // the lines to ask, when counted
-    QString problem;               // why the run is refused; empty when it may go on
+    qint64 tooLongLines = 0;       // lines the run would ask but cannot send: refused without a request
+    // Where a Ctrl-Z ends the input, if one does.
+    std::optional<AddressReader::CtrlZStop> ctrlZ;
+    DuplicateLines duplicates;  // the lines to ask, when counted
+    Journal journal;            // Resume and RetryRefused
+    qint64 keptRefusedRows = 0; // Resume: refused rows among the kept ones
+    // The first line (from 1) whose row in the result file was written for another line: the
+    // address file has changed since. 0 when none.
+    qint64 firstDifferentLine = 0;
+    QString problem; // why the run is refused; empty when it may go on
 };
 
 // countDuplicates: fill plan.duplicates with the lines to ask. False when the address file
-// cannot be opened (errorNumber tells why; the run's own open reports it); plan.problem is
-// set when the result file does not fit the mode.
+// cannot be opened (error tells why; the run's own open reports it); plan.problem is set
+// when the result file does not fit the mode, or cannot be read (error tells why then too).
+// lineLimit: as the run's (LongRunOptions::lineLimit); lines over it are not asked.
 bool makeRunPlan(const QString &addressPath, const QString &resultPath, ResultMode mode, bool countDuplicates,
-                 RunPlan &plan, int &errorNumber);
+                 RunPlan &plan, FileError &error, qsizetype lineLimit = 0);
 
 } // namespace trajetix

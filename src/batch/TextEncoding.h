@@ -8,6 +8,10 @@ namespace trajetix {
 // Windows-1252; a mark at the very start chooses its Unicode form.
 enum class TextEncoding { Windows1252, Utf8, Utf16LE, Utf16BE };
 
+// The UTF-8 byte-order mark a result file starts with when its address file had a mark.
+inline constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+inline constexpr qsizetype Utf8MarkLength = 3;
+
 // Looks at the first bytes of a file (size of them available) and returns the
 // encoding they announce; markLength receives the mark's size (0 without one).
 TextEncoding detectByteOrderMark(const char *data, qsizetype size, qsizetype &markLength);

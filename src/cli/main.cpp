@@ -52,7 +52,7 @@ int requestsPerMinute(const cli::CommandOptions &options)
 int printEstimate(const cli::CommandOptions &options, const MessageSlots &texts, MessageSink &messages)
 {
     RunPlan plan;
-    int error = 0;
+    FileError error;
     if (!makeRunPlan(options.addressPath, options.resultPath, options.resultMode, options.dedupe, plan,
                      error)) {
         messages.showMessage(MessageKind::Error, texts.msgdlgbtnArquivoEnderecosErro);

@@ -282,7 +282,20 @@ class RecordingSink : public trajetix::MessageSink {
         if (onMessage)
             onMessage();
     }
-    QStringList messages; // "<Kind>: <text>"
+    void showMessageWithDetails(trajetix::MessageKind kind, const QString &text,
+                                const QString &details) override
+    {
+        showMessage(kind, text);
+        this->details << details;
+    }
+    bool showFailedRequest(const QString &text) override
+    {
+        showMessage(trajetix::MessageKind::Error, text);
+        return stopOnFailedRequest;
+    }
+    QStringList messages;             // "<Kind>: <text>"
+    QStringList details;              // of each message shown with details, in order
+    bool stopOnFailedRequest = false; // the user's choice in a failed request's box
     std::function<void()> onMessage;
 };
 

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "batch/AddressReader.h"
+#include "batch/Fingerprint.h"
 
 using namespace trajetix;
 
@@ -36,6 +37,10 @@ class TestAddressReader : public QObject {
     void refusesMissingFileAndFolder();
     void fileCutShortWhileRead_data();
     void fileCutShortWhileRead();
+    void lineLimit_data();
+    void lineLimit();
+    void ctrlZStop_data();
+    void ctrlZStop();
 
   private:
     QString write(const QByteArray &bytes)
@@ -163,7 +168,8 @@ void TestAddressReader::readsLines_data()
         << int(TextEncoding::Utf16BE);
     QTest::addRow("UTF-16 mark twice: the second is text")
         << utf16(QStringLiteral("\uFEFFa;1\n\uFEFFb;2"), false)
-        << QStringList{QStringLiteral("\uFEFFa;1"), QStringLiteral("\uFEFFb;2")} << int(TextEncoding::Utf16LE);
+        << QStringList{QStringLiteral("\uFEFFa;1"), QStringLiteral("\uFEFFb;2")}
+        << int(TextEncoding::Utf16LE);
     QTest::addRow("UTF-16 mark only")
         << QByteArray("\xFF\xFE") << QStringList() << int(TextEncoding::Utf16LE);
 }
@@ -264,11 +270,13 @@ void TestAddressReader::fileCutShortWhileRead_data()
     // A first line that fills the first chunk, then lines of 9 bytes ("l000001\r\n" ...).
     QTest::addRow("emptied") << qint64(0) << QStringList{QString(Chunk - 2, u'a'), Failed};
     QTest::addRow("cut in the middle of a line")
-        << qint64(Chunk + 9 * 2 + 4) << QStringList{QString(Chunk - 2, u'a'), QStringLiteral("l000001"),
-                                                    QStringLiteral("l000002"), Failed};
+        << qint64(Chunk + 9 * 2 + 4)
+        << QStringList{QString(Chunk - 2, u'a'), QStringLiteral("l000001"), QStringLiteral("l000002"),
+                       Failed};
     QTest::addRow("cut after a line break")
-        << qint64(Chunk + 9 * 2) << QStringList{QString(Chunk - 2, u'a'), QStringLiteral("l000001"),
-                                                QStringLiteral("l000002"), Failed};
+        << qint64(Chunk + 9 * 2)
+        << QStringList{QString(Chunk - 2, u'a'), QStringLiteral("l000001"), QStringLiteral("l000002"),
+                       Failed};
 }
 
 void TestAddressReader::fileCutShortWhileRead()
@@ -285,6 +293,139 @@ void TestAddressReader::fileCutShortWhileRead()
     // The first chunk is in hand; the rest of the file goes.
     QVERIFY(QFile::resize(name, keep));
     QCOMPARE(readAll(reader), lines);
+}
+
+void TestAddressReader::lineLimit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("limit"); // bytes of a line's text in UTF-8
+    QTest::addColumn<int>("cut");   // lines over it
+
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray ascii("a;1\r\nbb;22\r\nccc;333\r\n");
+    QTest::addRow("ASCII, limit 3") << ascii << 3 << 2;
+    QTest::addRow("ASCII, limit 5") << ascii << 5 << 1;
+    QTest::addRow("ASCII, limit 7: none") << ascii << 7 << 0;
+    QTest::addRow("CRs do not count") << QByteArray("a\r\r\r\r\rb;c\r\n") << 4 << 0;
+    QTest::addRow("CRs do not count, the rest does") << QByteArray("a\r\r\r\r\rb;cd\r\n") << 4 << 1;
+    QTest::addRow("Windows-1252 letters of two and three bytes")
+        << QByteArray("\xe3\xe3\xe3;\x80\x80\r\nx;y") << 8 << 1;
+    QTest::addRow("UTF-8 four-byte characters") << mark + "\xf0\x9f\x98\x80\xf0\x9f\x98\x80;x\r\n" << 5 << 1;
+    QTest::addRow("long lines over several chunks")
+        << QByteArray(200000, 'a') + ";b\r\nshort;line\r\n" + QByteArray(70000, '\xe9') + "\r\n"
+        << 8000 << 2;
+    QTest::addRow("UTF-8 sequences across chunk borders")
+        << mark + QByteArray(65534, 'a') + QString(30000, QChar(0x20AC)).toUtf8() + "\r\nend" << 8000 << 1;
+    QString pairs(40000, u'a');
+    for (int i = 0; i < 20000; ++i)
+        pairs += QStringLiteral("\U0001F600");
+    QTest::addRow("UTF-16 pairs over chunks") << utf16(pairs + QStringLiteral("\nz"), false) << 8000 << 1;
+    QTest::addRow("UTF-16 BE, CRs inside")
+        << utf16(QString(9000, u'\r') + QStringLiteral("ab\rc"), true) << 3 << 0;
+    QTest::addRow("Ctrl-Z in a long line") << QByteArray(100000, 'a') + "\x1Arest\r\n" << 8000 << 1;
+    QTest::addRow("long last line without a break")
+        << QByteArray("x;y\n") + QByteArray(100000, 'z') << 8000 << 1;
+    // What a line held whole would fail on, a long one fails on too.
+    QTest::addRow("invalid UTF-8 far into a long line")
+        << mark + QByteArray(100000, 'a') + "\xff\r\nx" << 8000 << 0;
+    QTest::addRow("UTF-8 cut at the end of a long line")
+        << mark + QByteArray(100000, 'a') + "\xe2\x82" << 8000 << 0;
+    QTest::addRow("a CR inside a sequence of a long line")
+        << mark + QByteArray(100000, 'a') + "\xc3\r\xa9" << 8000 << 0;
+    QTest::addRow("UTF-16 unpaired surrogate far into a long line")
+        << utf16(QString(50000, u'a') + QChar(0xDC00) + QStringLiteral("\nz"), false) << 8000 << 0;
+    QTest::addRow("UTF-16 pair split by a CR in a long line")
+        << utf16(QString(50000, u'a') + QChar(0xD83D) + u'\r' + QChar(0xDE00), false) << 8000 << 0;
+}
+
+void TestAddressReader::lineLimit()
+{
+    // Each line reads as it would whole, unless its text is longer than the limit in UTF-8:
+    // then the longest run of whole characters that fits, with the whole line's fingerprint
+    // and length.
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, limit);
+    QFETCH(int, cut);
+    const QString name = write(bytes);
+    AddressReader whole;
+    QVERIFY(whole.open(name));
+    AddressReader limited;
+    QVERIFY(limited.open(name));
+    limited.setLineLimit(limit);
+    int cutLines = 0;
+    for (;;) {
+        QString full;
+        QString line;
+        const AddressReader::Status status = whole.readLine(full);
+        QCOMPARE(limited.readLine(line), status);
+        if (status != AddressReader::Status::Line)
+            break;
+        const AddressReader::LineInfo &info = limited.lastLine();
+        QCOMPARE(info.number, whole.lastLine().number);
+        QCOMPARE(info.fingerprint, Fingerprint::ofText(full));
+        const qsizetype length = full.toUtf8().size();
+        QCOMPARE(info.cut, length > limit);
+        if (!info.cut) {
+            QCOMPARE(line, full);
+            continue;
+        }
+        ++cutLines;
+        QCOMPARE(info.length, qint64(length));
+        QString fits;
+        for (qsizetype i = 0; i < full.size();) {
+            const qsizetype width = full.at(i).isHighSurrogate() ? 2 : 1;
+            if ((fits + full.mid(i, width)).toUtf8().size() > limit)
+                break;
+            fits += full.mid(i, width);
+            i += width;
+        }
+        QVERIFY2(line == fits,
+                 qPrintable(QStringLiteral("%1 characters, expected %2").arg(line.size()).arg(fits.size())));
+    }
+    QCOMPARE(cutLines, cut);
+    QCOMPARE(limited.ctrlZStop().has_value(), whole.ctrlZStop().has_value());
+}
+
+void TestAddressReader::ctrlZStop_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<qint64>("line"); // 0: no Ctrl-Z
+    QTest::addColumn<qint64>("bytesNotRead");
+
+    QTest::addRow("none") << QByteArray("a;1\r\nb;2\r\n") << 0 << qint64(0) << qint64(0);
+    QTest::addRow("inside line 2") << QByteArray("a;1\r\nb;2\x1A;c\r\nd;4\r\n") << 0 << qint64(2)
+                                   << qint64(9);
+    QTest::addRow("opening line 2") << QByteArray("a;1\r\n\x1A"
+                                                  "b")
+                                    << 0 << qint64(2) << qint64(1);
+    QTest::addRow("the last byte") << QByteArray("a;1\x1A") << 0 << qint64(1) << qint64(0);
+    QTest::addRow("after a line of CRs") << QByteArray("a\n\r\r\x1Axy") << 0 << qint64(2) << qint64(2);
+    QTest::addRow("in the second chunk")
+        << QByteArray(70000, 'a') + "\n\x1A" + QByteArray(10, 'z') << 0 << qint64(2) << qint64(10);
+    QTest::addRow("in a long line") << QByteArray("x\n") + QByteArray(100000, 'a') + "\x1A" +
+                                           QByteArray(7, 'z')
+                                    << 8000 << qint64(2) << qint64(7);
+    QTest::addRow("UTF-16") << utf16(QStringLiteral("a;1\n\x1Axy"), false) << 0 << qint64(2) << qint64(4);
+    QTest::addRow("UTF-16 in the second chunk, odd border")
+        << utf16(QString(40000, u'a') + QStringLiteral("\x1Axyz"), true) + 'q' << 0 << qint64(1) << qint64(7);
+}
+
+void TestAddressReader::ctrlZStop()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, limit);
+    QFETCH(qint64, line);
+    QFETCH(qint64, bytesNotRead);
+    AddressReader reader;
+    QVERIFY(reader.open(write(bytes)));
+    reader.setLineLimit(limit);
+    readAll(reader);
+    QCOMPARE(reader.ctrlZStop().has_value(), line > 0);
+    if (line == 0)
+        return;
+    QCOMPARE(reader.ctrlZStop()->line, line);
+    QCOMPARE(reader.ctrlZStop()->bytesNotRead, bytesNotRead);
 }
 
 QTEST_GUILESS_MAIN(TestAddressReader)

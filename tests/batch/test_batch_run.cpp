@@ -6,14 +6,22 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 #include "BatchFakes.h"
 #include "batch/BatchRun.h"
+#include "batch/Fingerprint.h"
+#include "batch/JournalReader.h"
 #include "batch/LineCounter.h"
 #include "batch/ProgressState.h"
 #include "i18n/Texts.h"
+#include "settings/PermissionScope.h"
+
+Q_DECLARE_METATYPE(trajetix::ResultMode)
 
 using namespace trajetix;
 using namespace batchtest;
@@ -83,7 +91,12 @@ struct Run {
         input.lineCount = lineCount ? *lineCount : countAddressLines(input.addressPath).value_or(-1);
         BatchRun run(service, sink, progress, texts);
         run.setStopFlag(&stop);
-        return run.run(input);
+        if (details)
+            run.setClosingDetails(details);
+        const BatchOutcome outcome = run.run(input);
+        counts = run.counts();
+        fileError = run.fileError();
+        return outcome;
     }
     QByteArray result() const { return readFile(input.resultPath); }
 
@@ -93,6 +106,9 @@ struct Run {
     MessageSlots texts;
     BatchInput input;
     std::atomic_bool stop{false};
+    std::function<QString(const RunCounts &)> details; // the closing box's, when set
+    RunCounts counts;                                  // of the run, once it is over
+    FileError fileError;
 };
 
 class TestBatchRun : public QObject {
@@ -128,6 +144,16 @@ class TestBatchRun : public QObject {
     void writeFailures();
     void writeFailureStopsReading();
     void stopBetweenLines();
+    void stopInTheFailedRequestBox();
+    void closingBoxDetails_data();
+    void closingBoxDetails();
+    void rowsReachTheDiskWhileTheRunWaits();
+    void oneRunPerResultFile_data();
+    void oneRunPerResultFile();
+    void resultFileTheUserCannotWrite_data();
+    void resultFileTheUserCannotWrite();
+    void journalBesideTheResult_data();
+    void journalBesideTheResult();
     void progressStateRefusesLowMaximum_data();
     void progressStateRefusesLowMaximum();
 
@@ -194,6 +220,11 @@ void TestBatchRun::rowShapes_data()
                       "UNAVAILABILITY;ERROR ACCESSING GOOGLE API - UNAVAILABILITY\r\n");
     QTest::addRow("empty line: empty halves, one row")
         << QByteArray("\r\n") << Script{notFound()} << QByteArray(";;NOT FOUND;NOT FOUND\r\n");
+    QTest::addRow("line breaks in the service's texts written as blanks")
+        << QByteArray("a;b\r\nc;d")
+        << Script{found(QStringLiteral("Rua A\r\n10"), QStringLiteral("Rua\nB"), QStringLiteral("1\r km"),
+                        QStringLiteral("2\n\nmins"))}
+        << QByteArray("Rua A  10;Rua B;1  km;2  mins\r\nc!;d!;1 km;2 mins\r\n");
     QTest::addRow("empty answer fields written as they are")
         << QByteArray("a;b") << Script{found(QString(), QString(), QString(), QString())}
         << QByteArray(";;;\r\n");
@@ -293,26 +324,35 @@ void TestBatchRun::openFailures_data()
 {
     QTest::addColumn<QString>("addressPath"); // %D stands for the test folder
     QTest::addColumn<QString>("resultPath");
+    QTest::addColumn<QString>("failing"); // "address" or "result"
+    QTest::addColumn<int>("code");        // -1: the system's own, which depends on how it is mounted
 
+    const QString address = QStringLiteral("address");
+    const QString result = QStringLiteral("result");
     QTest::addRow("address file missing")
-        << QStringLiteral("%D/missing.csv") << QStringLiteral("%D/result.csv");
-    QTest::addRow("address path is a folder") << QStringLiteral("%D") << QStringLiteral("%D/result.csv");
+        << QStringLiteral("%D/missing.csv") << QStringLiteral("%D/result.csv") << address << ENOENT;
+    QTest::addRow("address path is a folder")
+        << QStringLiteral("%D") << QStringLiteral("%D/result.csv") << address << EISDIR;
     QTest::addRow("result folder missing")
-        << QStringLiteral("%D/addresses.csv") << QStringLiteral("%D/no/such/folder/result.csv");
-    QTest::addRow("result path is a folder") << QStringLiteral("%D/addresses.csv") << QStringLiteral("%D");
+        << QStringLiteral("%D/addresses.csv") << QStringLiteral("%D/no/such/folder/result.csv") << result
+        << ENOENT;
+    QTest::addRow("result path is a folder")
+        << QStringLiteral("%D/addresses.csv") << QStringLiteral("%D") << result << EISDIR;
     QTest::addRow("folder without write access")
-        << QStringLiteral("%D/addresses.csv") << QStringLiteral("/sys/trajetix-result.csv");
+        << QStringLiteral("%D/addresses.csv") << QStringLiteral("/sys/trajetix-result.csv") << result << -1;
     QTest::addRow("folder where no file can be made")
-        << QStringLiteral("%D/addresses.csv") << QStringLiteral("/proc/trajetix-result.csv");
+        << QStringLiteral("%D/addresses.csv") << QStringLiteral("/proc/trajetix-result.csv") << result << -1;
     QTest::addRow("result path beyond the system's limit")
         << QStringLiteral("%D/addresses.csv")
-        << QStringLiteral("%D/") + QString(5000, u'n') + QStringLiteral(".csv");
+        << QStringLiteral("%D/") + QString(5000, u'n') + QStringLiteral(".csv") << result << ENAMETOOLONG;
 }
 
 void TestBatchRun::openFailures()
 {
     QFETCH(QString, addressPath);
     QFETCH(QString, resultPath);
+    QFETCH(QString, failing);
+    QFETCH(int, code);
     const QByteArray addresses("a;b\r\nc;d\r\n");
     writeFile(folder() + QStringLiteral("/addresses.csv"), addresses);
     Run run(folder());
@@ -327,6 +367,14 @@ void TestBatchRun::openFailures()
     QCOMPARE(readFile(folder() + QStringLiteral("/addresses.csv")), addresses);
     // When the address file fails, the result file is not touched.
     QVERIFY(!QFile::exists(folder() + QStringLiteral("/result.csv")));
+    // The file that failed, and the system's reason.
+    QCOMPARE(run.fileError.action, FileError::Action::Open);
+    QCOMPARE(run.fileError.path,
+             failing == QLatin1String("address") ? run.input.addressPath : run.input.resultPath);
+    if (code >= 0)
+        QCOMPARE(run.fileError.code, code);
+    QVERIFY(run.fileError.code > 0);
+    QVERIFY(!run.fileError.reason().isEmpty());
 }
 
 void TestBatchRun::resultNamingTheAddressFile_data()
@@ -672,6 +720,12 @@ void TestBatchRun::writeFailures()
     QCOMPARE(int(run(QByteArray("a;b\r\nc;d\r\ne;f\r\n"))), outcome);
     QCOMPARE(run.sink.messages, messages);
     QVERIFY(!run.sink.messages.join(u'\n').contains(QStringLiteral("test-key")));
+    // A full disk is a write failure, with the system's reason.
+    QCOMPARE(run.fileError.action, FileError::Action::Write);
+    QCOMPARE(run.fileError.code, ENOSPC);
+    QCOMPARE(run.fileError.path, QStringLiteral("/dev/full"));
+    // A device keeps no rows to check later: nothing is written beside it.
+    QVERIFY(!QFile::exists(QStringLiteral("/dev/.full.trajetix")));
 }
 
 void TestBatchRun::writeFailureStopsReading()
@@ -708,6 +762,239 @@ void TestBatchRun::stopBetweenLines()
     QCOMPARE(early(QByteArray("a;1\r\n")), BatchOutcome::Stopped);
     QCOMPARE(early.service.sends, 0);
     QCOMPARE(early.result(), QByteArray());
+}
+
+void TestBatchRun::stopInTheFailedRequestBox()
+{
+    // Stop beside OK: the failed line keeps its refused row, no further line is asked, and
+    // the run ends as stopped, without a closing box.
+    Run run(folder(), Script{notFound(), failing(Answer::SendFails), notFound()});
+    run.sink.stopOnFailedRequest = true;
+    QCOMPARE(run(QByteArray("a;1\r\nb;2\r\nc;3\r\n")), BatchOutcome::Stopped);
+    QCOMPARE(run.result(), QByteArray("a;1;NOT FOUND;NOT FOUND\r\nb;2;ERROR ACCESSING GOOGLE API - "
+                                      "UNAVAILABILITY;ERROR ACCESSING GOOGLE API - UNAVAILABILITY\r\n"));
+    QCOMPARE(run.service.sends, 2);
+    QCOMPARE(run.sink.messages, QStringList{RequestError});
+    QCOMPARE(run.counts.refused, qint64(1));
+    QCOMPARE(run.counts.failedRequests, qint64(1));
+
+    // The choice holds for its run only.
+    Run next(folder(), Script{notFound()});
+    QCOMPARE(next(QByteArray("a;1\r\n")), BatchOutcome::Completed);
+}
+
+void TestBatchRun::closingBoxDetails_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<int>("lineCount"); // -1: counted as the window does
+    QTest::addColumn<bool>("stopAfterFirstLine");
+    QTest::addColumn<bool>("compose");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("details");
+
+    const Script mixed{
+        found(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1 km"), QStringLiteral("1 min")),
+        notFound(), refused(), failing(Answer::SendFails)};
+    QTest::addRow("success: the final counts")
+        << mixed << -1 << false << true << QStringList{RequestError, Success}
+        << QStringList{QStringLiteral("4 rows: 1 found, 1 not found, 2 refused, 1 without an answer")};
+    QTest::addRow("no composer: no details")
+        << mixed << -1 << false << false << QStringList{RequestError, Success} << QStringList{QString()};
+    QTest::addRow("abort after the files were opened")
+        << Script{notFound(), failing(Answer::StatusUnreadable)} << -1 << false << true
+        << QStringList{Aborted}
+        << QStringList{QStringLiteral("1 rows: 0 found, 1 not found, 0 refused, 0 without an answer")};
+    QTest::addRow("abort before the first line")
+        << Script{} << 0 << false << true << QStringList{Aborted}
+        << QStringList{QStringLiteral("0 rows: 0 found, 0 not found, 0 refused, 0 without an answer")};
+    QTest::addRow("stopped: no box") << mixed << -1 << true << true << QStringList() << QStringList();
+}
+
+void TestBatchRun::closingBoxDetails()
+{
+    QFETCH(Script, script);
+    QFETCH(int, lineCount);
+    QFETCH(bool, stopAfterFirstLine);
+    QFETCH(bool, compose);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, details);
+    Run run(folder(), script);
+    if (compose)
+        run.details = [](const RunCounts &c) {
+            return QStringLiteral("%1 rows: %2 found, %3 not found, %4 refused, %5 without an answer")
+                .arg(c.lines)
+                .arg(c.found)
+                .arg(c.notFound)
+                .arg(c.refused)
+                .arg(c.failedRequests);
+        };
+    if (stopAfterFirstLine)
+        run.service.onSend = [&run](int) { run.stop = true; };
+    writeFile(run.input.addressPath, QByteArray("a;1\r\nb;2\r\nc;3\r\nd;4\r\n"));
+    run.start(lineCount == -1 ? std::nullopt : std::optional<int>(lineCount));
+    QCOMPARE(run.sink.messages, messages);
+    QCOMPARE(run.sink.details, details);
+}
+
+void TestBatchRun::rowsReachTheDiskWhileTheRunWaits()
+{
+    // The window's run too: a run killed while it waits for an answer keeps the rows
+    // answered before it.
+    const QByteArray before("a;1;NOT FOUND;NOT FOUND\r\nb;2;NOT FOUND;NOT FOUND\r\n");
+    Run run(folder(), Script{notFound(), notFound(), notFound()});
+    QByteArray seen;
+    run.service.onSend = [&](int n) {
+        if (n != 2)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while ((seen = run.result()) != before && clock.elapsed() < 10000)
+            QThread::msleep(20);
+    };
+    QCOMPARE(run(QByteArray("a;1\r\nb;2\r\nc;3\r\n")), BatchOutcome::Completed);
+    QCOMPARE(seen, before);
+}
+
+void TestBatchRun::oneRunPerResultFile_data()
+{
+    QTest::addColumn<bool>("exists");     // the first run's result file existed before it
+    QTest::addColumn<ResultMode>("mode"); // of the second run
+
+    QTest::addRow("a new file, replaced again") << false << ResultMode::Replace;
+    QTest::addRow("an existing file, replaced again") << true << ResultMode::Replace;
+    QTest::addRow("resumed meanwhile") << true << ResultMode::Resume;
+    QTest::addRow("refused rows asked again meanwhile") << true << ResultMode::RetryRefused;
+}
+
+void TestBatchRun::oneRunPerResultFile()
+{
+    // A second run on the result file of a run in progress is refused at once: nothing
+    // sent, nothing touched, the file named; the first run goes on undisturbed.
+    QFETCH(bool, exists);
+    QFETCH(ResultMode, mode);
+    Run first(folder(), Script{notFound(), notFound(), notFound()});
+    if (exists)
+        writeFile(first.input.resultPath, "an earlier row\r\n");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waiting = false;
+    bool released = false;
+    first.service.onSend = [&](int n) {
+        if (n != 1)
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        waiting = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+    };
+    writeFile(first.input.addressPath, "a;1\r\nb;2\r\nc;3\r\n");
+    BatchOutcome firstOutcome = BatchOutcome::NotStarted;
+    std::thread firstThread([&] { firstOutcome = first.start(); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        QVERIFY(changed.wait_for(lock, std::chrono::seconds(20), [&] { return waiting; }));
+    }
+
+    Run second(folder());
+    second.input.resultMode = mode;
+    const QByteArray before = second.result();
+    const BatchOutcome secondOutcome = second.start(3);
+    const QByteArray after = second.result();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    firstThread.join();
+
+    QCOMPARE(secondOutcome, BatchOutcome::OpenFailed);
+    QCOMPARE(second.sink.messages, QStringList{OpenError});
+    QCOMPARE(second.service.sends, 0);
+    QCOMPARE(after, before);
+    QCOMPARE(second.fileError.cause, FileError::Cause::HeldByAnotherRun);
+    QCOMPARE(second.fileError.path, second.input.resultPath);
+    QCOMPARE(firstOutcome, BatchOutcome::Completed);
+    QCOMPARE(first.result(), QByteArray("a;1;NOT FOUND;NOT FOUND\r\nb;2;NOT FOUND;NOT FOUND\r\nc;3;NOT "
+                                        "FOUND;NOT FOUND\r\n"));
+
+    // Once the first run is over, the file is free.
+    Run third(folder());
+    QCOMPARE(third.start(3), BatchOutcome::Completed);
+}
+
+void TestBatchRun::resultFileTheUserCannotWrite_data()
+{
+    QTest::addColumn<ResultMode>("mode");
+    QTest::addRow("resumed") << ResultMode::Resume;
+    QTest::addRow("refused rows asked again") << ResultMode::RetryRefused;
+}
+
+void TestBatchRun::resultFileTheUserCannotWrite()
+{
+    // Replacing the file whole would need only the folder's permission; a run that keeps
+    // some of its rows is refused like one that writes in place.
+    QFETCH(ResultMode, mode);
+    Run run(folder());
+    run.input.resultMode = mode;
+    const QByteArray rows("a;1;NOT FOUND;NOT FOUND\r\nb;2;ERROR ACCESSING GOOGLE API - UNAVAILABILITY;ERROR "
+                          "ACCESSING GOOGLE API - UNAVAILABILITY\r\n");
+    writeFile(run.input.resultPath, rows);
+    QVERIFY(
+        QFile::setPermissions(run.input.resultPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    writeFile(run.input.addressPath, "a;1\r\nb;2\r\n");
+    PermissionScope permissions;
+    QVERIFY(permissions.permissionsBind());
+    QCOMPARE(run.start(2), BatchOutcome::OpenFailed);
+    QCOMPARE(run.sink.messages, QStringList{OpenError});
+    QCOMPARE(run.service.sends, 0);
+    QCOMPARE(run.result(), rows);
+    QCOMPARE(run.fileError.action, FileError::Action::Open);
+    QCOMPARE(run.fileError.code, EACCES);
+    QCOMPARE(run.fileError.path, run.input.resultPath);
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("addresses.csv"), QStringLiteral("result.csv")}));
+}
+
+void TestBatchRun::journalBesideTheResult_data()
+{
+    QTest::addColumn<QString>("obstacle"); // what stands where the journal goes
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("the window's run keeps one") << QString() << true;
+    QTest::addRow("an old journal is replaced") << QStringLiteral("journal") << true;
+    QTest::addRow("a folder in its place: the run goes on without") << QStringLiteral("folder") << false;
+    QTest::addRow("a link in its place is replaced, not followed") << QStringLiteral("link") << true;
+}
+
+void TestBatchRun::journalBesideTheResult()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(bool, kept);
+    const QString journal = folder() + QStringLiteral("/.result.csv.trajetix");
+    const QString elsewhere = folder() + QStringLiteral("/elsewhere");
+    if (obstacle == QLatin1String("journal")) {
+        writeFile(journal, JournalHeader{3, FileIdentity{}}.encode() + QByteArray(36, 'x'));
+    } else if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir(folder()).mkdir(QStringLiteral(".result.csv.trajetix")));
+    } else if (obstacle == QLatin1String("link")) {
+        writeFile(elsewhere, "someone else's file");
+        QVERIFY(QFile::link(elsewhere, journal));
+    }
+    Run run(folder(), Script{notFound(), notFound()});
+    QCOMPARE(run(QByteArray("a;1\r\nb;2\r\n")), BatchOutcome::Completed);
+    QCOMPARE(run.result(), QByteArray("a;1;NOT FOUND;NOT FOUND\r\nb;2;NOT FOUND;NOT FOUND\r\n"));
+    if (obstacle == QLatin1String("link"))
+        QCOMPARE(readFile(elsewhere), QByteArray("someone else's file"));
+    JournalReader reader;
+    QCOMPARE(reader.open(journal), kept);
+    if (!kept)
+        return;
+    QCOMPARE(reader.header().firstRow, quint64(0));
+    QCOMPARE(reader.records(), qint64(2));
+    JournalRecord record;
+    QVERIFY(reader.recordFor(1, record));
+    QCOMPARE(record.line, Fingerprint::ofText(u"b;2"));
+    QCOMPARE(record.row, Fingerprint::ofRow("b;2;NOT FOUND;NOT FOUND"));
+    QCOMPARE(QFileInfo(journal).permissions(), QFileInfo(run.input.resultPath).permissions());
 }
 
 void TestBatchRun::progressStateRefusesLowMaximum_data()

@@ -50,6 +50,8 @@ class TestLongRunLines : public QObject {
     void stopWhileARetryIsAwaited();
     void identicalLinesUnderJobs_data();
     void identicalLinesUnderJobs();
+    void addressFileChangedSince_data();
+    void addressFileChangedSince();
 
   private:
     BatchInput input(ResultMode mode = ResultMode::Replace) const
@@ -183,6 +185,119 @@ void TestLongRunLines::identicalLinesUnderJobs()
     // asked itself.
     QCOMPARE(answers->sends.load(), firstRefused ? 12 : 7);
     QCOMPARE(run.counts().savedRequests, qint64(firstRefused ? 0 : 5));
+}
+
+void TestLongRunLines::addressFileChangedSince_data()
+{
+    QTest::addColumn<ResultMode>("mode");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("journal"); // the first run's journal is still beside the result
+    QTest::addColumn<int>("differs");  // the line named in the refusal; 0: the run goes on
+
+    // The first run's rows: line 1 found, 2 not found, 3 refused, 4 to 6 found; a resumed
+    // run keeps four of them, a retried one all six.
+    for (const ResultMode mode : {ResultMode::Resume, ResultMode::RetryRefused}) {
+        const char *name = mode == ResultMode::Resume ? "resume" : "retry";
+        QTest::addRow("%s: unchanged", name) << mode << QStringLiteral("none") << true << 0;
+        QTest::addRow("%s: line 2 changed", name) << mode << QStringLiteral("change 2") << true << 2;
+        QTest::addRow("%s: a line inserted before line 3", name)
+            << mode << QStringLiteral("insert 3") << true << 3;
+        QTest::addRow("%s: line 1 removed", name) << mode << QStringLiteral("remove 1") << true << 1;
+        QTest::addRow("%s: found line 1 changed", name) << mode << QStringLiteral("change 1") << true << 1;
+        // Without a journal (the window's file of an older version) the not-found and
+        // refused rows tell; a found row cannot.
+        QTest::addRow("%s, no journal: unchanged", name) << mode << QStringLiteral("none") << false << 0;
+        QTest::addRow("%s, no journal: line 2 changed", name)
+            << mode << QStringLiteral("change 2") << false << 2;
+        QTest::addRow("%s, no journal: a line inserted before line 3", name)
+            << mode << QStringLiteral("insert 3") << false << 3;
+        QTest::addRow("%s, no journal: line 1 removed", name)
+            << mode << QStringLiteral("remove 1") << false << 2;
+        QTest::addRow("%s, no journal: found line 1 changed", name)
+            << mode << QStringLiteral("change 1") << false << 0;
+        // Rows written again by a program that keeps no journal: the old records say nothing
+        // of rows that are no longer there.
+        QTest::addRow("%s: rows rewritten for a changed line 2", name)
+            << mode << QStringLiteral("rewrite 2") << true << 0;
+    }
+    QTest::addRow("resume: line 6 changed, after the kept rows")
+        << ResultMode::Resume << QStringLiteral("change 6") << true << 0;
+}
+
+void TestLongRunLines::addressFileChangedSince()
+{
+    QFETCH(ResultMode, mode);
+    QFETCH(QString, edit);
+    QFETCH(bool, journal);
+    QFETCH(int, differs);
+    QStringList lines;
+    for (int i = 1; i <= 6; ++i)
+        lines << QStringLiteral("o%1;d%1").arg(i);
+    const auto addressBytes = [](const QStringList &list) {
+        return (list.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+    };
+    writeFile(m_dir->filePath(QStringLiteral("a.csv")), addressBytes(lines));
+
+    // The first run: stopped after line 4 when it is to be resumed.
+    {
+        ScriptedService service({found(QStringLiteral("O1"), QStringLiteral("D1"), QStringLiteral("1 km"),
+                                       QStringLiteral("1 min")),
+                                 notFound(), refused()});
+        std::atomic_bool stop{false};
+        if (mode == ResultMode::Resume)
+            service.onSend = [&stop](int n) { stop = n == 3; };
+        RecordingSink sink;
+        ProgressState progress;
+        BatchRun run(service, sink, progress, messageSlots(English));
+        run.setStopFlag(&stop);
+        QCOMPARE(run.run(input()),
+                 mode == ResultMode::Resume ? BatchOutcome::Stopped : BatchOutcome::Completed);
+    }
+    const QString result = m_dir->filePath(QStringLiteral("r.csv"));
+    const QString journalPath = m_dir->filePath(QStringLiteral(".r.csv.trajetix"));
+    QVERIFY(QFile::exists(journalPath));
+    if (!journal)
+        QVERIFY(QFile::remove(journalPath));
+
+    const QStringList words = edit.split(u' ');
+    const int at = words.value(1).toInt();
+    if (words.first() == QLatin1String("change") || words.first() == QLatin1String("rewrite"))
+        lines[at - 1] = QStringLiteral("o%1;d%1 changed").arg(at);
+    else if (words.first() == QLatin1String("insert"))
+        lines.insert(at - 1, QStringLiteral("new;line"));
+    else if (words.first() == QLatin1String("remove"))
+        lines.removeAt(at - 1);
+    writeFile(m_dir->filePath(QStringLiteral("a.csv")), addressBytes(lines));
+    if (words.first() == QLatin1String("rewrite")) {
+        QByteArray rows = readFile(result);
+        rows.replace("o2;d2;", "o2;d2 changed;");
+        writeFile(result, rows);
+    }
+
+    const QByteArray rowsBefore = readFile(result);
+    const QByteArray journalBefore = readFile(journalPath);
+    ScriptedService service;
+    RecordingSink sink;
+    ProgressState progress;
+    BatchRun run(service, sink, progress, messageSlots(English));
+    const BatchOutcome outcome = run.run(input(mode));
+    if (differs == 0) {
+        QCOMPARE(outcome, BatchOutcome::Completed);
+        QCOMPARE(readFile(result).count("\r\n"), lines.size());
+        // A journal again beside the file: the next run is checked as well.
+        QVERIFY(QFile::exists(journalPath));
+        return;
+    }
+    QCOMPARE(outcome, BatchOutcome::Refused);
+    QCOMPARE(sink.messages.size(), 1);
+    QVERIFY2(sink.messages.first().contains(
+                 QStringLiteral("Row %1 of the result file %2 was written for another line than line %1 of")
+                     .arg(differs)
+                     .arg(result)),
+             qPrintable(sink.messages.first()));
+    QCOMPARE(service.sends, 0);
+    QCOMPARE(readFile(result), rowsBefore);
+    QCOMPARE(readFile(journalPath), journalBefore);
 }
 
 QTEST_GUILESS_MAIN(TestLongRunLines)

@@ -13,6 +13,7 @@
 #include "BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
+#include "i18n/CodePage.h"
 #include "i18n/Texts.h"
 
 using namespace trajetix;
@@ -58,6 +59,14 @@ std::shared_ptr<KeyedAnswers> mixedAnswers(int lines)
     return answers;
 }
 
+// The table of a test that holds for one job as for several.
+void oneJobAndFour()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addRow("1") << 1;
+    QTest::addRow("4") << 4;
+}
+
 // Earlier lines often take longer than later ones, so answers arrive out of order.
 int unevenDelay(const QString &origin)
 {
@@ -91,6 +100,14 @@ class RecordingObserver : public LineObserver {
                         .arg(int(answer.kind))
                         .arg(answer.pair.origin, answer.serviceMessage);
     }
+    void lineTooLong(qint64 lineNumber, qint64 length) override
+    {
+        m_events << QStringLiteral("too long %1 %2").arg(lineNumber).arg(length);
+    }
+    void inputEndedByCtrlZ(qint64 lineNumber, qint64 bytesNotRead) override
+    {
+        m_events << QStringLiteral("ctrl-z %1 %2").arg(lineNumber).arg(bytesNotRead);
+    }
 
   private:
     QStringList &m_events;
@@ -107,7 +124,8 @@ struct JobsRun {
         sink.onMessage = [this] { progress.events << QStringLiteral("message"); };
     }
     // The line count is taken as the window takes it, unless given.
-    BatchOutcome operator()(const QByteArray &addresses, int jobs, std::optional<int> lineCount = {})
+    BatchOutcome operator()(const QByteArray &addresses, int jobs, std::optional<int> lineCount = {},
+                            RunCounts *counts = nullptr)
     {
         writeFile(input.addressPath, addresses);
         input.lineCount = lineCount ? *lineCount : countAddressLines(input.addressPath).value_or(-1);
@@ -117,9 +135,13 @@ struct JobsRun {
         BatchRun run(single ? static_cast<RouteService &>(*single) : unused, sink, progress, en);
         run.setStopFlag(&stop);
         run.setObserver(&observer);
+        run.setLongRunOptions(options);
         if (jobs > 1)
             run.setJobs(jobs, [this] { return std::make_unique<KeyedService>(answers); });
-        return run.run(input);
+        const BatchOutcome outcome = run.run(input);
+        if (counts)
+            *counts = run.counts();
+        return outcome;
     }
     QByteArray result() const { return readFile(input.resultPath); }
 
@@ -130,6 +152,7 @@ struct JobsRun {
     RecordingObserver observer;
     BatchInput input;
     std::atomic_bool stop{false};
+    LongRunOptions options;
 };
 
 } // namespace
@@ -152,6 +175,12 @@ class TestLookAhead : public QObject {
     void writeFailureEndsTheRun();
     void closingMessageDoesNotWaitForLinesAskedAhead();
     void factoryWithoutServices();
+    void linesTooLongToSend_data();
+    void linesTooLongToSend();
+    void inputEndedByCtrlZ_data();
+    void inputEndedByCtrlZ();
+    void firstRefusalReasonInInputOrder_data();
+    void firstRefusalReasonInInputOrder();
     void noRequestNoObserverCall_data();
     void noRequestNoObserverCall();
 
@@ -314,32 +343,49 @@ void TestLookAhead::readsBoundedAhead()
 void TestLookAhead::stopFinishesTheLinesInWork_data()
 {
     QTest::addColumn<int>("jobs");
-    QTest::addRow("1") << 1;
-    QTest::addRow("4") << 4;
-    QTest::addRow("8") << 8;
+    QTest::addColumn<bool>("inTheBox"); // Stop chosen in the box of line 3's failed request
+    QTest::addRow("1") << 1 << false;
+    QTest::addRow("4") << 4 << false;
+    QTest::addRow("8") << 8 << false;
+    QTest::addRow("1, Stop in the failed request's box") << 1 << true;
+    QTest::addRow("4, Stop in the failed request's box") << 4 << true;
 }
 
 void TestLookAhead::stopFinishesTheLinesInWork()
 {
     QFETCH(int, jobs);
+    QFETCH(bool, inTheBox);
     constexpr int Lines = 100;
     auto answers = std::make_shared<KeyedAnswers>();
     JobsRun run(folder(), answers, QStringLiteral("result"));
-    answers->delayMs = [&run](const QString &origin) {
-        if (origin == QLatin1String("o3"))
-            run.stop = true; // Ctrl-C while line 3 is asked
-        return 2;
-    };
+    if (inTheBox) {
+        answers->byOrigin.insert(origin(3), failing(Answer::SendFails));
+        answers->delayMs = [](const QString &) { return 2; };
+        run.sink.stopOnFailedRequest = true;
+    } else {
+        answers->delayMs = [&run](const QString &origin) {
+            if (origin == QLatin1String("o3"))
+                run.stop = true; // Ctrl-C while line 3 is asked
+            return 2;
+        };
+    }
     QCOMPARE(run(numberedLines(Lines), jobs), BatchOutcome::Stopped);
     // Every line that was asked got its row, in order; no line waiting was asked.
     const int sends = answers->sends.load();
     QVERIFY(sends >= 3);
     QVERIFY2(sends <= 3 + 2 * jobs, qPrintable(QString::number(sends)));
+    const QByteArray refusedText = codepage::encode(en.msgdlgbtnProcessarErroArq2);
     QByteArray expected;
-    for (int i = 1; i <= sends; ++i)
-        expected += 'o' + QByteArray::number(i) + "!;d" + QByteArray::number(i) + "!;1 km;2 mins\r\n";
+    for (int i = 1; i <= sends; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        if (inTheBox && i == 3)
+            expected += 'o' + number + ";d" + number + ';' + refusedText + ';' + refusedText + "\r\n";
+        else
+            expected += 'o' + number + "!;d" + number + "!;1 km;2 mins\r\n";
+    }
     QCOMPARE(run.result(), expected);
-    QCOMPARE(run.sink.messages, QStringList());
+    QCOMPARE(run.sink.messages,
+             inTheBox ? QStringList{QStringLiteral("Error: ") + en.msgdlgbtnProcessarErro2} : QStringList());
     QCOMPARE(run.progress.events.mid(run.progress.events.size() - 2),
              (QStringList{QStringLiteral("pos G 0"), QStringLiteral("pos C 0")}));
 }
@@ -360,6 +406,8 @@ void TestLookAhead::closingMessageDoesNotWaitForLinesAskedAhead()
     // message has been shown. Waiting for them first would never show it.
     auto answers = std::make_shared<KeyedAnswers>();
     answers->byOrigin.insert(origin(1), failing(Answer::StatusUnreadable));
+    // Line 1 is answered only once four lines are in flight, however slowly threads start.
+    answers->gate = 4;
     std::mutex mutex;
     std::condition_variable released;
     bool messageShown = false;
@@ -409,9 +457,7 @@ void TestLookAhead::factoryWithoutServices()
 
 void TestLookAhead::noRequestNoObserverCall_data()
 {
-    QTest::addColumn<int>("jobs");
-    QTest::addRow("1") << 1;
-    QTest::addRow("4") << 4;
+    oneJobAndFour();
 }
 
 void TestLookAhead::noRequestNoObserverCall()
@@ -422,6 +468,100 @@ void TestLookAhead::noRequestNoObserverCall()
     QCOMPARE(run(QByteArray(), jobs, 2), BatchOutcome::Completed);
     QVERIFY(!run.progress.events.contains(QStringLiteral("first request")));
     QCOMPARE(run.answers->sends.load(), 0);
+}
+
+void TestLookAhead::linesTooLongToSend_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("dedupe");
+    QTest::addRow("1 job") << 1 << false;
+    QTest::addRow("4 jobs") << 4 << false;
+    QTest::addRow("4 jobs, identical lines asked once") << 4 << true;
+}
+
+void TestLookAhead::linesTooLongToSend()
+{
+    // Lines 2 and 4 (the same line) are over the limit: refused rows holding their first
+    // 8,000 bytes, no request, a warning each in its turn; the run goes on.
+    QFETCH(int, jobs);
+    QFETCH(bool, dedupe);
+    const QByteArray tooLong = QByteArray(7990, 'x') + ";" + QByteArray(3000, '\xe9');
+    const QByteArray lines = "o1;d1\r\n" + tooLong + "\r\no3;d3\r\n" + tooLong + "\r\no1;d1\r\n";
+    JobsRun run(folder(), std::make_shared<KeyedAnswers>(), QStringLiteral("result"));
+    run.options.lineLimit = LongestSentLine;
+    run.options.dedupe = dedupe;
+    RunCounts counts;
+    QCOMPARE(run(lines, jobs, {}, &counts), BatchOutcome::Completed);
+
+    const QByteArray refusedText = codepage::encode(en.msgdlgbtnProcessarErroArq2);
+    // 7,991 bytes, then four two-byte letters (é) fit in 8,000.
+    const QByteArray refusedRow = tooLong.left(7991 + 4) + ';' + refusedText + ';' + refusedText + "\r\n";
+    QCOMPARE(run.result(), QByteArray("o1!;d1!;1 km;2 mins\r\n") + refusedRow + "o3!;d3!;1 km;2 mins\r\n" +
+                               refusedRow + "o1!;d1!;1 km;2 mins\r\n");
+    QCOMPARE(run.answers->sends.load(), dedupe ? 2 : 3);
+    const qint64 length = 7991 + 3000 * 2;
+    const QStringList warnings = run.progress.events.filter(QStringLiteral("too long"));
+    QCOMPARE(warnings, (QStringList{QStringLiteral("too long 2 %1").arg(length),
+                                    QStringLiteral("too long 4 %1").arg(length)}));
+    // Each in its turn: after line 1's answer, before its own.
+    const int warning = int(run.progress.events.indexOf(warnings.first()));
+    QVERIFY(run.progress.events.at(warning - 1).startsWith(QStringLiteral("pos C 1")));
+    QVERIFY(run.progress.events.at(warning + 1)
+                .startsWith(QStringLiteral("answer %1").arg(int(LineAnswer::Kind::Refused))));
+    QCOMPARE(counts.refused, qint64(2));
+    QCOMPARE(counts.tooLong, qint64(2));
+    QCOMPARE(counts.found, qint64(3));
+    QCOMPARE(run.sink.messages, QStringList{QStringLiteral("Information: ") + en.msgdlgbtnProcessarSucesso});
+
+    // Asking the refused rows again refuses them again, unsent, and keeps the file as it is.
+    const QByteArray before = run.result();
+    JobsRun again(folder(), std::make_shared<KeyedAnswers>(), QStringLiteral("result"));
+    again.options = run.options;
+    again.input.resultMode = ResultMode::RetryRefused;
+    QCOMPARE(again(lines, jobs), BatchOutcome::Completed);
+    QCOMPARE(again.answers->sends.load(), 0);
+    QCOMPARE(again.result(), before);
+}
+
+void TestLookAhead::inputEndedByCtrlZ_data()
+{
+    oneJobAndFour();
+}
+
+void TestLookAhead::inputEndedByCtrlZ()
+{
+    // Said once every row before it is written, before the closing box.
+    QFETCH(int, jobs);
+    JobsRun run(folder(), std::make_shared<KeyedAnswers>(), QStringLiteral("result"));
+    QCOMPARE(run(numberedLines(3) + "o4;\x1A" + QByteArray(12, 'z'), jobs), BatchOutcome::Completed);
+    const QStringList &events = run.progress.events;
+    const qsizetype ctrlZ = events.indexOf(QStringLiteral("ctrl-z 4 12"));
+    QVERIFY2(ctrlZ > 0, qPrintable(events.join(u',')));
+    QVERIFY(events.lastIndexOf(QRegularExpression(QStringLiteral("^answer "))) < ctrlZ);
+    QCOMPARE(events.indexOf(QStringLiteral("message")), ctrlZ + 1);
+    QCOMPARE(run.result().count("\r\n"), 4);
+}
+
+void TestLookAhead::firstRefusalReasonInInputOrder_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addRow("1") << 1;
+    QTest::addRow("8") << 8;
+}
+
+void TestLookAhead::firstRefusalReasonInInputOrder()
+{
+    // Lines 4 and 9 are refused; line 4's answer comes last, yet its reason is the first.
+    QFETCH(int, jobs);
+    auto answers = std::make_shared<KeyedAnswers>();
+    answers->byOrigin.insert(origin(4), refused(QStringLiteral("REQUEST_DENIED")));
+    answers->byOrigin.insert(origin(9), refused(QStringLiteral("OVER_QUERY_LIMIT")));
+    answers->delayMs = [](const QString &origin) { return origin == QLatin1String("o4") ? 60 : 0; };
+    JobsRun run(folder(), answers, QStringLiteral("result"));
+    RunCounts counts;
+    QCOMPARE(run(numberedLines(12), jobs, {}, &counts), BatchOutcome::Completed);
+    QCOMPARE(counts.firstRefusalReason, QStringLiteral("refused o4"));
+    QCOMPARE(counts.refused, qint64(2));
 }
 
 QTEST_GUILESS_MAIN(TestLookAhead)

@@ -6,8 +6,10 @@
 
 #include <sys/stat.h>
 
-#include "batch/RefusedRows.h"
-#include "batch/ResultFile.h"
+#include "batch/PosixFile.h"
+#include "batch/ResultFileScan.h"
+#include "batch/ResultRowMatcher.h"
+#include "batch/ResultRowReader.h"
 #include "batch/ResultWriter.h"
 #include "i18n/CodePage.h"
 #include "i18n/Texts.h"
@@ -100,9 +102,9 @@ void TestResultFile::scan()
     QFETCH(bool, mark);
     writeFile(path(QStringLiteral("r.csv")), content);
     ResultFileScan scan;
-    int error = -1;
+    FileError error;
     QVERIFY(scanResultFile(path(QStringLiteral("r.csv")), scan, error));
-    QCOMPARE(error, 0);
+    QVERIFY(!error.isSet());
     QVERIFY(scan.exists);
     QCOMPARE(scan.size, qint64(content.size()));
     QCOMPARE(scan.completeRows, rows);
@@ -113,13 +115,14 @@ void TestResultFile::scan()
 void TestResultFile::scanMissingFile()
 {
     ResultFileScan scan;
-    int error = 0;
+    FileError error;
     QVERIFY(scanResultFile(path(QStringLiteral("none.csv")), scan, error));
     QVERIFY(!scan.exists);
     QCOMPARE(scan.completeRows, qint64(0));
     // A folder is no result file.
     QVERIFY(!scanResultFile(m_dir->path(), scan, error));
-    QCOMPARE(error, EISDIR);
+    QCOMPARE(error.code, EISDIR);
+    QCOMPARE(error.path, m_dir->path());
 }
 
 void TestResultFile::rows_data()
@@ -215,7 +218,7 @@ void TestResultFile::refusedRows()
     QFETCH(QString, line);
     QFETCH(QByteArray, row);
     QFETCH(bool, refused);
-    QCOMPARE(RefusedRowMatcher(unicode).isRefused(row, line), refused);
+    QCOMPARE(ResultRowMatcher(unicode).isRefused(row, line), refused);
 }
 
 void TestResultFile::appendKeepsBytesAndCutsTheRest_data()
@@ -245,7 +248,7 @@ void TestResultFile::appendKeepsBytesAndCutsTheRest()
     if (!before.isEmpty())
         writeFile(name, before);
     ResultWriter writer;
-    QCOMPARE(writer.openToAppend(name, FileIdentity{}, keep), ResultWriter::OpenResult::Opened);
+    QVERIFY(writer.openToAppend(name, FileIdentity{}, keep));
     writer.setUnicode(unicode);
     QVERIFY(writer.writeRow(QStringLiteral("new")));
     QVERIFY(writer.close());
@@ -259,8 +262,10 @@ void TestResultFile::appendRefusesTheAddressFile()
     FileIdentity input;
     QVERIFY(posixfile::identityOf(name, input));
     ResultWriter writer;
-    QCOMPARE(writer.openToAppend(name, input, 2), ResultWriter::OpenResult::SameAsInput);
-    QCOMPARE(writer.openReplacement(name, input), ResultWriter::OpenResult::SameAsInput);
+    QVERIFY(!writer.openToAppend(name, input, 2));
+    QCOMPARE(writer.error().cause, FileError::Cause::SameAsAddressFile);
+    QVERIFY(!writer.openReplacement(name, input));
+    QCOMPARE(writer.error().cause, FileError::Cause::SameAsAddressFile);
     QCOMPARE(readFile(name), QByteArray("a;b\r\nc;d"));
 }
 
@@ -278,7 +283,7 @@ void TestResultFile::replacementLeavesTheOldFileUntilCommit()
     writeFile(name, "old\r\n");
     QVERIFY(::chmod(QFile::encodeName(name).constData(), 0640) == 0);
     ResultWriter writer;
-    QCOMPARE(writer.openReplacement(name, FileIdentity{}), ResultWriter::OpenResult::Opened);
+    QVERIFY(writer.openReplacement(name, FileIdentity{}));
     writer.setUnicode(true);
     QVERIFY(writer.writeRow(QStringLiteral("new")));
     QVERIFY(writer.writeEncodedRow("kept \xC3\xA3"));
@@ -310,7 +315,7 @@ void TestResultFile::replacementThroughALinkReplacesItsTarget()
     writeFile(target, "old\r\n");
     QVERIFY(QFile::link(target, link));
     ResultWriter writer;
-    QCOMPARE(writer.openReplacement(link, FileIdentity{}), ResultWriter::OpenResult::Opened);
+    QVERIFY(writer.openReplacement(link, FileIdentity{}));
     QVERIFY(writer.writeRow(QStringLiteral("new")));
     QVERIFY(writer.commit());
     QVERIFY(QFileInfo(link).isSymLink());
@@ -323,7 +328,7 @@ void TestResultFile::durableRowsReachTheFileWithoutFlush()
     // system on its own, so a process killed while waiting for an answer keeps them.
     const QString name = path(QStringLiteral("r.csv"));
     ResultWriter writer;
-    QCOMPARE(writer.open(name, FileIdentity{}), ResultWriter::OpenResult::Opened);
+    QVERIFY(writer.open(name, FileIdentity{}));
     QVERIFY(writer.writeRow(QStringLiteral("one")));
     QCOMPARE(readFile(name), QByteArray());
     writer.setDurable(true);

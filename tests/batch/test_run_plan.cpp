@@ -28,6 +28,12 @@ QByteArray refusedRow(const QByteArray &halves, int language)
     return halves + ';' + text + ';' + text + "\r\n";
 }
 
+QByteArray notFoundRow(const QByteArray &halves, int language)
+{
+    const QByteArray text = codepage::encode(messageSlots(language).msgdlgbtnProcessarErroArg1);
+    return halves + ';' + text + ';' + text + "\r\n";
+}
+
 QByteArray refusedRowUtf8(const QByteArray &halves, int language)
 {
     const QByteArray text = messageSlots(language).msgdlgbtnProcessarErroArq2.toUtf8();
@@ -51,6 +57,9 @@ class TestRunPlan : public QObject {
     void costs_data();
     void costs();
     void reportJsonHasEveryCount();
+    void keptRefusedRowsCounted();
+    void linesTooLongAndCtrlZ_data();
+    void linesTooLongAndCtrlZ();
 
   private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -114,6 +123,16 @@ void TestRunPlan::plan_data()
         << QByteArray("\xEF\xBB\xBF"
                       "a;1\r\n\xFF;2\r\nc;3\r\n")
         << "\xEF\xBB\xBF" + Found + Found << QStringLiteral("cannot be read") << qint64(0) << qint64(0);
+    // Without a journal, the rows built from the line itself tell whose they are.
+    QTest::addRow("resume: a not-found row of another line")
+        << resume << abc << Found + notFoundRow("c;3", French) << QStringLiteral("line 2 of the address file")
+        << qint64(0) << qint64(0);
+    QTest::addRow("resume: a refused row of another line")
+        << resume << abc << refusedRow("a;2", English) << QStringLiteral("line 1 of the address file")
+        << qint64(0) << qint64(0);
+    QTest::addRow("resume: rows of their own lines")
+        << resume << abc << notFoundRow("a;1", German) + refusedRow("b;2", Spanish) << QString() << qint64(2)
+        << qint64(1);
     QTest::addRow("resume: unreadable line after them")
         << resume
         << QByteArray("\xEF\xBB\xBF"
@@ -125,8 +144,9 @@ void TestRunPlan::plan_data()
         << retry << abc << finished << QString() << qint64(1) << qint64(2);
     QTest::addRow("retry: none refused")
         << retry << abc << Found + Found + Found << QString() << qint64(3) << qint64(0);
-    QTest::addRow("retry: refused row of another line is no refused row")
-        << retry << abc << Found + refusedRow("c;3", English) + Found << QString() << qint64(3) << qint64(0);
+    QTest::addRow("retry: refused row of another line: the address file has changed")
+        << retry << abc << Found + refusedRow("c;3", English) + Found
+        << QStringLiteral("line 2 of the address file") << qint64(0) << qint64(0);
     QTest::addRow("retry: UTF-8 Chinese")
         << retry << "\xEF\xBB\xBF" + abc << "\xEF\xBB\xBF" + refusedRowUtf8("a;1", Chinese) + Found + Found
         << QString() << qint64(2) << qint64(1);
@@ -155,7 +175,7 @@ void TestRunPlan::plan()
     if (result != "<none>")
         writeFile(path(QStringLiteral("r.csv")), result);
     RunPlan plan;
-    int error = -1;
+    FileError error;
     QVERIFY(
         makeRunPlan(path(QStringLiteral("a.csv")), path(QStringLiteral("r.csv")), mode, false, plan, error));
     if (problem.isEmpty()) {
@@ -196,7 +216,7 @@ void TestRunPlan::duplicatesAmongTheLinesToAsk()
     writeFile(path(QStringLiteral("a.csv")), "a;1\r\nb;2\r\nA;1\r\na;1\r\nb;2\r\na;1");
     writeFile(path(QStringLiteral("r.csv")), result);
     RunPlan plan;
-    int error = 0;
+    FileError error;
     QVERIFY(
         makeRunPlan(path(QStringLiteral("a.csv")), path(QStringLiteral("r.csv")), mode, true, plan, error));
     QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
@@ -259,7 +279,7 @@ void TestRunPlan::costs()
 void TestRunPlan::reportJsonHasEveryCount()
 {
     RunReport report;
-    report.counts = {10, 6, 2, 2, 1, 13, 3, 4};
+    report.counts = {10, 6, 2, 2, 1, 13, 3, 4, 0, 0, QString()};
     report.seconds = 2.5;
     const QJsonObject json = QJsonDocument::fromJson(report.json()).object();
     const QJsonObject expected{{QStringLiteral("lines"), 10},          {QStringLiteral("found"), 6},
@@ -272,6 +292,62 @@ void TestRunPlan::reportJsonHasEveryCount()
     for (const char *part : {"10 lines", "6 found", "2 not found", "2 refused", "1 without an answer",
                              "13 requests", "3 retries", "4 saved", "2.5 s", "4.0 lines/s", "0.07 USD"})
         QVERIFY2(line.contains(QLatin1String(part)), part);
+}
+
+void TestRunPlan::keptRefusedRowsCounted()
+{
+    // A resumed file keeps refused rows: the run that finishes it is not clean.
+    writeFile(path(QStringLiteral("a.csv")), "a;1\r\nb;2\r\nc;3\r\nd;4\r\n");
+    writeFile(path(QStringLiteral("r.csv")),
+              refusedRow("a;1", English) + Found + refusedRow("c;3", Portuguese));
+    RunPlan plan;
+    FileError error;
+    QVERIFY(makeRunPlan(path(QStringLiteral("a.csv")), path(QStringLiteral("r.csv")), ResultMode::Resume,
+                        false, plan, error));
+    QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
+    QCOMPARE(plan.keptRows, qint64(3));
+    QCOMPARE(plan.keptRefusedRows, qint64(2));
+}
+
+void TestRunPlan::linesTooLongAndCtrlZ_data()
+{
+    QTest::addColumn<ResultMode>("mode");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<qint64>("linesToAsk");
+    QTest::addColumn<qint64>("tooLong");
+
+    QTest::addRow("replace") << ResultMode::Replace << QByteArray() << qint64(3) << qint64(2);
+    QTest::addRow("resume after line 2") << ResultMode::Resume << Found + Found << qint64(2) << qint64(1);
+    // The row of a line too long holds the first bytes of it, as the run wrote them.
+    QTest::addRow("retry: refused rows, one too long")
+        << ResultMode::RetryRefused
+        << refusedRow("a;1", English) + refusedRow(";bbbbb", English) + Found + Found + Found << qint64(1)
+        << qint64(1);
+}
+
+void TestRunPlan::linesTooLongAndCtrlZ()
+{
+    // Lines over the limit are not asked (so not counted among the lines to ask, nor among
+    // identical lines); the Ctrl-Z is found where the run will find it.
+    QFETCH(ResultMode, mode);
+    QFETCH(QByteArray, result);
+    QFETCH(qint64, linesToAsk);
+    QFETCH(qint64, tooLong);
+    writeFile(path(QStringLiteral("a.csv")), "a;1\r\nbbbbbbbb;2\r\nc;3\r\ndddddddd;4\r\na;1\x1Axyz");
+    if (mode != ResultMode::Replace)
+        writeFile(path(QStringLiteral("r.csv")), result);
+    RunPlan plan;
+    FileError error;
+    QVERIFY(makeRunPlan(path(QStringLiteral("a.csv")), path(QStringLiteral("r.csv")), mode, true, plan, error,
+                        5));
+    QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
+    QCOMPARE(plan.addressLines, qint64(5));
+    QCOMPARE(plan.linesToAsk, linesToAsk);
+    QCOMPARE(plan.tooLongLines, tooLong);
+    QCOMPARE(plan.duplicates.lines(), linesToAsk);
+    QVERIFY(plan.ctrlZ.has_value());
+    QCOMPARE(plan.ctrlZ->line, qint64(5));
+    QCOMPARE(plan.ctrlZ->bytesNotRead, qint64(3));
 }
 
 QTEST_GUILESS_MAIN(TestRunPlan)

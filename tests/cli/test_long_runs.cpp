@@ -329,7 +329,7 @@ void TestLongRuns::retryRefused_data()
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<int>("exitCode"); // 3: a row is still refused
 
-    const QByteArray lines = "a;b\r\nrefused x;y\r\nc;d\r\nnotfound e;f\r\ng;h\r\n";
+    const QByteArray lines = "a;b\r\nrefused x;y\r\nc;d\r\nnotfound e;f\r\nnotfound g;h\r\n";
     // Rows of earlier runs in Portuguese and German; one not found, one found row by hand.
     const QByteArray before = refusedRow("a;b", Portuguese) + refusedRow("refused x;y", German) +
                               "kept exactly;as it was;1 km;1 min\r\n" + refusedRow("notfound e;f", German) +

@@ -1,6 +1,7 @@
-#include "batch/ResultFile.h"
+#include "batch/ResultRowReader.h"
 
 #include "batch/PosixFile.h"
+#include "batch/TextEncoding.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,73 +13,31 @@ namespace {
 constexpr qsizetype ChunkSize = 64 * 1024;
 } // namespace
 
-bool scanResultFile(const QString &fileName, ResultFileScan &scan, int &errorNumber)
-{
-    scan = ResultFileScan();
-    errorNumber = 0;
-    const int fd = posixfile::openForReading(fileName);
-    if (fd < 0) {
-        errorNumber = errno;
-        return errorNumber == ENOENT;
-    }
-    scan.exists = true;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    QByteArray chunk(ChunkSize, Qt::Uninitialized);
-    bool crBefore = false; // the previous chunk ended in CR
-    for (;;) {
-        const qint64 got = posixfile::readFully(fd, chunk.data(), ChunkSize);
-        if (got < 0) {
-            errorNumber = errno;
-            posixfile::closeFile(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        const char *data = chunk.constData();
-        if (scan.size == 0)
-            scan.byteOrderMark = got >= Utf8MarkLength && std::memcmp(data, Utf8Mark, Utf8MarkLength) == 0;
-        if (crBefore && data[0] == '\n') {
-            ++scan.completeRows;
-            scan.completeBytes = scan.size + 1;
-        }
-        const char *p = data;
-        const char *end = data + got;
-        while (p < end) {
-            const auto *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-            if (!lf)
-                break;
-            if (lf > data && lf[-1] == '\r') {
-                ++scan.completeRows;
-                scan.completeBytes = scan.size + (lf - data) + 1;
-            }
-            p = lf + 1;
-        }
-        crBefore = data[got - 1] == '\r';
-        scan.size += got;
-    }
-    posixfile::closeFile(fd);
-    return true;
-}
-
 ResultRowReader::~ResultRowReader()
 {
     close();
 }
 
+void ResultRowReader::fail(FileError::Action action)
+{
+    m_error = FileError::of(action, m_fileName, errno);
+}
+
 bool ResultRowReader::open(const QString &fileName)
 {
     close();
-    m_errno = 0;
+    m_error = FileError();
+    m_fileName = fileName;
     m_fd = posixfile::openForReading(fileName);
     if (m_fd < 0) {
-        m_errno = errno;
+        fail(FileError::Action::Open);
         return false;
     }
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_chunk.resize(ChunkSize);
     const qint64 got = posixfile::readFully(m_fd, m_chunk.data(), ChunkSize);
     if (got < 0) {
-        m_errno = errno;
+        fail(FileError::Action::Read);
         close();
         return false;
     }
@@ -111,7 +70,7 @@ bool ResultRowReader::fill()
     m_chunk.resize(kept + ChunkSize);
     const qint64 got = posixfile::readSome(m_fd, m_chunk.data() + kept, ChunkSize);
     if (got < 0) {
-        m_errno = errno;
+        fail(FileError::Action::Read);
         m_chunk.resize(kept);
         return false;
     }

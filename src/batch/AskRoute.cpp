@@ -1,4 +1,4 @@
-#include "batch/LineAnswer.h"
+#include "batch/AskRoute.h"
 
 namespace trajetix {
 
