@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "batch/PosixFile.h"
-#include "batch/ResultFile.h"
+#include "batch/TextEncoding.h"
 
 namespace trajetix::cli {
 

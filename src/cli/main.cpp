@@ -98,17 +98,9 @@ QString reportClash(const cli::CommandOptions &options, const CommandTexts &text
 
 // The refused rows a run that reached its end leaves in the result file: those it wrote,
 // and for a resumed run those of the rows it kept (as many as --retry-refused would ask).
-qint64 refusedRowsAtEnd(const cli::CommandOptions &options, const RunCounts &counts)
+qint64 refusedRowsAtEnd(const RunCounts &counts)
 {
-    if (options.resultMode != ResultMode::Resume)
-        return counts.refused;
-    RunPlan retry;
-    int error = 0;
-    if (!makeRunPlan(options.addressPath, options.resultPath, ResultMode::RetryRefused, false, retry,
-                     error) ||
-        !retry.problem.isEmpty())
-        return counts.refused;
-    return retry.linesToAsk;
+    return counts.refused + counts.keptRefused;
 }
 
 } // namespace
@@ -242,7 +234,7 @@ int main(int argc, char **argv)
     report.pricePer1000 = options.pricePer1000;
     if (!options.quiet)
         cli::printLine(stderr, report.line());
-    const qint64 refused = outcome == BatchOutcome::Completed ? refusedRowsAtEnd(options, report.counts) : 0;
+    const qint64 refused = outcome == BatchOutcome::Completed ? refusedRowsAtEnd(report.counts) : 0;
     if (refused > 0)
         status = RefusedRowsLeft;
     if (!options.reportPath.isEmpty() && !writeReportFile(options.reportPath, report)) {
