@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/ReportFile.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QUrl>
@@ -352,9 +354,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(reportOption)) {
         command.reportPath = parser.value(reportOption);
-        const QFileInfo report(command.reportPath);
-        const QFileInfo folder(report.absolutePath());
-        if (command.reportPath.isEmpty() || report.isDir() || !folder.isDir() || !folder.isWritable())
+        if (!ReportFile::canWrite(command.reportPath))
             return failure(
                 QStringLiteral("The report file '%1' cannot be written there.").arg(command.reportPath));
     }

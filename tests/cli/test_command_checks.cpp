@@ -13,6 +13,7 @@
 #include "i18n/ServiceTexts.h"
 #include "i18n/Texts.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,8 @@ class TestCommandChecks : public QObject {
     void quietPrintsOnlyWarningsAndErrors();
     void localeChoosesTheLanguage_data();
     void localeChoosesTheLanguage();
+    void exitStatus_data();
+    void exitStatus();
 
   private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -578,6 +581,70 @@ void TestCommandChecks::localeChoosesTheLanguage()
     QCOMPARE(run.messageText(), information(texts.msgdlgbtnProcessarSucesso));
     const QByteArray notFound = codepage::encode(texts.msgdlgbtnProcessarErroArg1);
     QCOMPARE(readFile(result()), "notfound;b;" + notFound + ';' + notFound + "\r\n");
+}
+
+void TestCommandChecks::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("signal"); // sent once the first request is in; 0: none
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("lastLine"); // of standard error, with --quiet; empty: nothing printed
+
+    const MessageSlots &en = messageSlots(English);
+    const CommandTexts &texts = commandTexts(English);
+    const QByteArray found = "a;b\r\nnotfound;c\r\n";
+    QTest::newRow("0: every row found or not found") << QStringList() << found << 0 << 0 << QString();
+    QTest::newRow("1: refused before it starts")
+        << QStringList{QStringLiteral("--key"), QStringLiteral(" ")} << found << 0 << 1
+        << QStringLiteral("Warning: ") + en.msglblKeyApi;
+    QTest::newRow("1: ended by an answer it cannot read")
+        << QStringList{QStringLiteral("--no-retry")} << QByteArray("a;b\r\nbroken;c\r\n") << 0 << 1
+        << QStringLiteral("Error: ") + en.msgdlgbtnProcessarErroArg3;
+    QTest::newRow("1: a file it cannot write")
+        << QStringList{QStringLiteral("--report"), QStringLiteral("/dev/full")} << found << 0 << 1
+        << QStringLiteral("/dev/full: No space left on device");
+    QTest::newRow("2: wrong command line")
+        << QStringList{QStringLiteral("--jobs"), QStringLiteral("0")} << found << 0 << 2 << TryHelp.trimmed();
+    QTest::newRow("3: refused rows left") << QStringList() << QByteArray("a;b\r\nrefused;c\r\n") << 0 << 3
+                                          << QStringLiteral("Warning: ") + texts.refusedRowsLeft.arg(1);
+    QTest::newRow("130: Ctrl-C") << QStringList() << found << int(SIGINT) << 130
+                                 << QStringLiteral("Warning: ") + texts.stoppedResumeGoesOn;
+    QTest::newRow("143: SIGTERM") << QStringList() << found << int(SIGTERM) << 143
+                                  << QStringLiteral("Warning: ") + texts.stoppedResumeGoesOn;
+}
+
+void TestCommandChecks::exitStatus()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, lines);
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, lastLine);
+    writeFile(addresses(), lines);
+    if (signal != 0)
+        m_fake->setHandler([](const FakeRequest &request) {
+            FakeReply reply = answerByOrigin(request);
+            reply.delayMs = 500;
+            return reply;
+        });
+    QProcess process;
+    process.setProcessEnvironment(commandEnvironment());
+    process.start(Program, QStringList{QStringLiteral("--key"), Key} + options +
+                               QStringList{QStringLiteral("--quiet"), QStringLiteral("--language"),
+                                           QStringLiteral("en"), QStringLiteral("--endpoint"),
+                                           m_fake->endpoint(), addresses(), result()});
+    QVERIFY(process.waitForStarted());
+    if (signal != 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->requestCount() >= 1, 20000);
+        ::kill(pid_t(process.processId()), signal);
+    }
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QStringList errLines =
+        QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(errLines.value(errLines.size() - 1), lastLine);
 }
 
 QTEST_GUILESS_MAIN(TestCommandChecks)
