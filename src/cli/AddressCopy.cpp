@@ -12,24 +12,6 @@
 
 namespace trajetix::cli {
 
-namespace {
-
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-} // namespace
-
 AddressCopy::~AddressCopy()
 {
     if (m_fd >= 0)
@@ -70,7 +52,7 @@ bool AddressCopy::make(const QString &path, const QString &folder)
         }
         if (got == 0)
             break;
-        if (!writeAll(m_fd, buffer.constData(), got)) {
+        if (!posixfile::writeFully(m_fd, buffer.constData(), got)) {
             m_error = FileError::of(FileError::Action::Write, QFile::decodeName(name), errno);
             break;
         }
