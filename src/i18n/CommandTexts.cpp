@@ -46,7 +46,8 @@ const CommandTexts &commandTexts(int language)
             QStringLiteral("Linhas longas demais para serem enviadas (mais de 8.000 bytes), cujas linhas no "
                            "resultado serão recusadas sem consulta: %1."),
             QStringLiteral("A linha %1 do arquivo de resultado %2 foi gravada para outra linha que não a "
-                           "linha %1 do arquivo de endereços: o arquivo de endereços mudou desde então. Nada "
+                           "linha %1 do arquivo de endereços: o arquivo de endereços mudou desde então, ou é "
+                           "outro arquivo. Nada "
                            "foi enviado e o arquivo de resultado está como estava. Restaure o arquivo de "
                            "endereços ou grave em outro arquivo de resultado."),
             QStringLiteral(
@@ -89,7 +90,8 @@ const CommandTexts &commandTexts(int language)
                            "a request: %1."),
             QStringLiteral(
                 "Row %1 of the result file %2 was written for another line than line %1 of the address file: "
-                "the address file has changed since. Nothing was sent, and the result file is as it was. Put "
+                "the address file has changed since, or is another file. Nothing was sent, and the result "
+                "file is as it was. Put "
                 "the address file back as it was, or write to another result file."),
             QStringLiteral("The result file %1 cannot be read: nothing was sent, and it is as it was."),
             QStringLiteral("The address file cannot be read after its line %1: a run would end there, so "
@@ -140,7 +142,8 @@ const CommandTexts &commandTexts(int language)
                            "rechazarán sin consulta: %1."),
             QStringLiteral(
                 "La fila %1 del archivo de resultados %2 se escribió para otra línea distinta de la línea %1 "
-                "del archivo de direcciones: el archivo de direcciones ha cambiado desde entonces. No se ha "
+                "del archivo de direcciones: el archivo de direcciones ha cambiado desde entonces, o es otro "
+                "archivo. No se ha "
                 "enviado nada y el archivo de resultados está como estaba. Restaure el archivo de "
                 "direcciones o escriba en otro archivo de resultados."),
             QStringLiteral(
@@ -190,7 +193,8 @@ const CommandTexts &commandTexts(int language)
             QStringLiteral("Zeilen, die zu lang zum Senden sind (über 8.000 Bytes) und ohne Anfrage als "
                            "abgelehnt geschrieben werden: %1."),
             QStringLiteral("Zeile %1 der Ergebnisdatei %2 wurde für eine andere Zeile geschrieben als Zeile "
-                           "%1 der Adressdatei: Die Adressdatei hat sich seitdem geändert. Es wurde nichts "
+                           "%1 der Adressdatei: Die Adressdatei hat sich seitdem geändert oder ist eine "
+                           "andere Datei. Es wurde nichts "
                            "gesendet, und die Ergebnisdatei ist unverändert. Stellen Sie die Adressdatei "
                            "wieder her oder schreiben Sie in eine andere Ergebnisdatei."),
             QStringLiteral("Die Ergebnisdatei %1 kann nicht gelesen werden: Es wurde nichts gesendet, und "
@@ -237,7 +241,8 @@ const CommandTexts &commandTexts(int language)
             QStringLiteral("Lignes trop longues pour être envoyées (plus de 8 000 octets), dont les lignes "
                            "de résultat seront refusées sans requête : %1."),
             QStringLiteral("La ligne %1 du fichier de résultats %2 a été écrite pour une autre ligne que la "
-                           "ligne %1 du fichier d'adresses : le fichier d'adresses a changé depuis. Rien n'a "
+                           "ligne %1 du fichier d'adresses : le fichier d'adresses a changé depuis, ou c'est "
+                           "un autre fichier. Rien n'a "
                            "été envoyé et le fichier de résultats est tel qu'il était. Remettez le fichier "
                            "d'adresses tel qu'il était, ou écrivez dans un autre fichier de résultats."),
             QStringLiteral("Impossible de lire le fichier de résultats %1 : rien n'a été envoyé et il est "
@@ -280,7 +285,8 @@ const CommandTexts &commandTexts(int language)
                            "відхилено без запиту: %1."),
             QStringLiteral(
                 "Рядок %1 файлу результатів %2 записано для іншого рядка, ніж рядок %1 файлу адрес: файл "
-                "адрес відтоді змінився. Нічого не надіслано, файл результатів залишився без змін. Поверніть "
+                "адрес відтоді змінився або це інший файл. Нічого не надіслано, файл результатів залишився "
+                "без змін. Поверніть "
                 "файл адрес до попереднього стану або записуйте в інший файл результатів."),
             QStringLiteral(
                 "Не вдалося прочитати файл результатів %1: нічого не надіслано, файл залишився без змін."),
@@ -310,7 +316,8 @@ const CommandTexts &commandTexts(int language)
             QStringLiteral("第 %1 行的 Ctrl-Z 字符结束了地址输入：其余部分不会被读取。"),
             QStringLiteral("过长而无法发送的行（超过 8,000 字节），其结果行将不经请求记为被拒绝：%1。"),
             QStringLiteral("结果文件 %2 的第 %1 行是为另一行写入的，而不是地址文件的第 %1 "
-                           "行：地址文件此后已被修改。未发送任何请求，结果文件保持原样。请将地址文件恢复原样"
+                           "行：地址文件此后已被修改，或者是另一个文件。未发送任何请求，结果文件保持原样。请"
+                           "将地址文件恢复原样"
                            "，或写入另一个结果文件。"),
             QStringLiteral("无法读取结果文件 %1：未发送任何请求，文件保持原样。"),
             QStringLiteral("地址文件在第 %1 行之后无法读取：运行会在那里结束，因此只计算前 %1 行。"),
