@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "CommandExpectations.h"
 #include "CommandRunner.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
@@ -20,13 +21,9 @@ namespace {
 const QString Program = QStringLiteral(TRAJETIX_BATCH_PATH);
 const QString Key = QStringLiteral("SECRET-KEY-4711");
 
-QString warning(const QString &text)
-{
-    return QStringLiteral("Warning: ") + text + u'\n';
-}
 QString success()
 {
-    return QStringLiteral("Information: ") + messageSlots(English).msgdlgbtnProcessarSucesso + u'\n';
+    return information(messageSlots(English).msgdlgbtnProcessarSucesso);
 }
 QString refusedRowsLeft(int rows)
 {
@@ -37,38 +34,12 @@ QString tooLong(int line, int bytes)
     return warning(commandTexts(English).lineTooLong.arg(line).arg(bytes));
 }
 
-QByteArray foundRow(const QByteArray &origin, const QByteArray &destination)
-{
-    return origin + ", Brasil;" + destination + ", Brasil;12,3 km;15 minutos\r\n";
-}
-QByteArray refusedRow(const QByteArray &halves)
-{
-    const QByteArray text = messageSlots(English).msgdlgbtnProcessarErroArq2.toLatin1();
-    return halves + ';' + text + ';' + text + "\r\n";
-}
-
 // "refused" origins get REQUEST_DENIED; anything else is found.
 FakeReply answerByOrigin(const FakeRequest &request)
 {
     if (request.queryValue(QStringLiteral("origins")).startsWith(QLatin1String("refused")))
         return FakeDistanceMatrix::refusedAnswer();
     return FakeDistanceMatrix::defaultHandler(request);
-}
-
-QStringList names(std::initializer_list<const char *> list)
-{
-    QStringList result;
-    for (const char *name : list)
-        result.append(QString::fromUtf8(name));
-    return result;
-}
-
-QStringList originsAsked(const FakeDistanceMatrix &fake)
-{
-    QStringList origins;
-    for (const FakeRequest &request : fake.requests())
-        origins.append(request.queryValue(QStringLiteral("origins")));
-    return origins;
 }
 
 QByteArray utf16(const QString &text)
@@ -182,7 +153,7 @@ void TestAddressInput::linesTooLong_data()
 
     const QByteArray y7998(7998, 'y');
     const QByteArray longLine = "x;" + y7998 + "zz"; // 8,002 bytes
-    const QByteArray cut = refusedRow("x;" + y7998);
+    const QByteArray cut = refusedRow("x;" + y7998, English);
     QTest::newRow("8,002 bytes between two lines")
         << "a;b\r\n" + longLine + "\r\nc;d\r\n"
         << QStringList() << names({"a", "c"}) << foundRow("a", "b") + cut + foundRow("c", "d")
@@ -200,7 +171,7 @@ void TestAddressInput::linesTooLong_data()
         << QStringList() << names({"x"}) << foundRow("x", e3999) << success() << 0;
     QTest::newRow("Windows-1252, 4,000 accents: cut at a character")
         << "x;" + e3999 + "\xE9\r\n"
-        << QStringList() << QStringList() << refusedRow("x;" + e3999)
+        << QStringList() << QStringList() << refusedRow("x;" + e3999, English)
         << tooLong(1, 8002) + success() + refusedRowsLeft(1) << 3;
     QTest::newRow("no line break after it")
         << "a;b\r\n" + longLine << QStringList() << names({"a"}) << foundRow("a", "b") + cut
@@ -213,7 +184,7 @@ void TestAddressInput::linesTooLong_data()
     QTest::newRow("four jobs: in its turn")
         << "refused;b\r\n" + longLine + "\r\nc;d\r\n"
         << QStringList{QStringLiteral("--jobs"), QStringLiteral("4")} << names({"refused", "c"})
-        << refusedRow("refused;b") + cut + foundRow("c", "d")
+        << refusedRow("refused;b", English) + cut + foundRow("c", "d")
         << warning(QStringLiteral("The provided API key is invalid.")) + tooLong(2, 8002) + success() +
                refusedRowsLeft(2)
         << 3;
@@ -282,7 +253,7 @@ void TestAddressInput::estimate()
     if (!pipe)
         writeFile(addresses(), bytes);
     // For --resume: the first line's row is there already.
-    writeFile(result(), refusedRow("x;" + QByteArray(7998, 'y')));
+    writeFile(result(), refusedRow("x;" + QByteArray(7998, 'y'), English));
     const CommandResult estimate =
         run(options + QStringList{QStringLiteral("--estimate")}, pipe ? bytes : QByteArray());
     QVERIFY(!estimate.crashed);
@@ -309,8 +280,8 @@ void TestAddressInput::inputReadOnce_data()
     QTest::newRow("--resume") << lines << QStringList{QStringLiteral("--resume")} << foundRow("a", "b")
                               << rows << success() << 0;
     QTest::newRow("--retry-refused") << lines << QStringList{QStringLiteral("--retry-refused")}
-                                     << foundRow("a", "b") + refusedRow("c;d") + foundRow("a", "b") << rows
-                                     << success() << 0;
+                                     << foundRow("a", "b") + refusedRow("c;d", English) + foundRow("a", "b")
+                                     << rows << success() << 0;
     // The message names the input as given, not the copy it is read from.
     QTest::newRow("text that cannot be decoded")
         << QByteArray("\xEF\xBB\xBF"

@@ -5,6 +5,7 @@
 #include <QNetworkInterface>
 #include <QTemporaryDir>
 
+#include "CommandExpectations.h"
 #include "CommandRunner.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
@@ -28,18 +29,6 @@ namespace {
 const QString Program = QStringLiteral(TRAJETIX_BATCH_PATH);
 const QString Key = QStringLiteral("SECRET-KEY-4711");
 
-QString warning(const QString &text)
-{
-    return QStringLiteral("Warning: ") + text + u'\n';
-}
-QString error(const QString &text)
-{
-    return QStringLiteral("Error: ") + text + u'\n';
-}
-QString information(const QString &text)
-{
-    return QStringLiteral("Information: ") + text + u'\n';
-}
 const QString TryHelp = QStringLiteral("Try 'trajetix-batch --help'.\n");
 
 // By the origin's first word: "notfound", "refused", "drop" (no answer), "broken" (no JSON);
@@ -57,17 +46,6 @@ FakeReply answerByOrigin(const FakeRequest &request)
     if (origin.startsWith(QLatin1String("broken")))
         reply = FakeReply::json("<html>Server Error</html>", 500);
     return reply;
-}
-
-QByteArray foundRow(const QByteArray &origin, const QByteArray &destination)
-{
-    return origin + ", Brasil;" + destination + ", Brasil;12,3 km;15 minutos\r\n";
-}
-
-QByteArray refusedRow(const QByteArray &halves, int language)
-{
-    const QByteArray text = messageSlots(language).msgdlgbtnProcessarErroArq2.toLatin1();
-    return halves + ';' + text + ';' + text + "\r\n";
 }
 
 // An address of this machine other than loopback, which nothing here listens on; 0.0.0.0

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "CommandExpectations.h"
 #include "CommandRunner.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CommandTexts.h"
@@ -20,17 +21,6 @@ namespace {
 
 const QString Program = QStringLiteral(TRAJETIX_BATCH_PATH);
 const QString Key = QStringLiteral("SECRET-KEY-4711");
-
-QByteArray foundRow(const QByteArray &origin, const QByteArray &destination)
-{
-    return origin + ", Brasil;" + destination + ", Brasil;12,3 km;15 minutos\r\n";
-}
-
-QByteArray refusedRow(const QByteArray &halves)
-{
-    const QByteArray text = messageSlots(English).msgdlgbtnProcessarErroArq2.toLatin1();
-    return halves + ';' + text + ';' + text + "\r\n";
-}
 
 // What a file's stat says changed when anything wrote to it.
 struct Stamp {
@@ -153,7 +143,7 @@ void TestFileFailures::systemReasons()
         text->replace(QStringLiteral("%D"), d);
     message.replace(QStringLiteral("%R"), result);
 
-    const QByteArray rows = foundRow("a", "b") + refusedRow("c;d");
+    const QByteArray rows = foundRow("a", "b") + refusedRow("c;d", English);
     if (setUp.startsWith(QLatin1String("result"))) {
         writeFile(result, rows);
         QVERIFY(changeMode(result, setUp.endsWith(QLatin1String("unreadable")) ? 0000 : 0444));

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "CommandExpectations.h"
 #include "CommandRunner.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
@@ -28,23 +29,9 @@ namespace {
 const QString Program = QStringLiteral(TRAJETIX_BATCH_PATH);
 const QString Key = QStringLiteral("SECRET-KEY-4711");
 
-QByteArray refusedText(int language)
-{
-    return codepage::encode(messageSlots(language).msgdlgbtnProcessarErroArq2);
-}
 QByteArray notFoundText(int language)
 {
     return codepage::encode(messageSlots(language).msgdlgbtnProcessarErroArg1);
-}
-
-// The rows the fake service's default answer gives.
-QByteArray foundRow(const QByteArray &origin, const QByteArray &destination)
-{
-    return origin + ", Brasil;" + destination + ", Brasil;12,3 km;15 minutos\r\n";
-}
-QByteArray refusedRow(const QByteArray &halves, int language)
-{
-    return halves + ';' + refusedText(language) + ';' + refusedText(language) + "\r\n";
 }
 
 // n lines "o<i>;d<i>" and the rows the default answer gives them.
@@ -73,22 +60,6 @@ FakeReply answerByOrigin(const FakeRequest &request)
     if (origin.startsWith(QLatin1String("refused")))
         return FakeDistanceMatrix::refusedAnswer();
     return FakeDistanceMatrix::defaultHandler(request);
-}
-
-QStringList names(std::initializer_list<const char *> list)
-{
-    QStringList result;
-    for (const char *name : list)
-        result.append(QString::fromUtf8(name));
-    return result;
-}
-
-QStringList originsAsked(const FakeDistanceMatrix &fake)
-{
-    QStringList origins;
-    for (const FakeRequest &request : fake.requests())
-        origins.append(request.queryValue(QStringLiteral("origins")));
-    return origins;
 }
 
 } // namespace
