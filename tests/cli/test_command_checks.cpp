@@ -14,15 +14,17 @@
 #include "i18n/ServiceTexts.h"
 #include "i18n/Texts.h"
 
+#include <atomic>
 #include <csignal>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace trajetix;
 
 // trajetix-batch as a user meets it before and after a run: where the key comes from and who
-// can see it, the files a run refuses to replace, the exit status and the closing lines,
-// --quiet, and the language of the user's locale.
+// can see it, where a redirect may take it, the files a run refuses to replace, the exit
+// status and the closing lines, --quiet, and the language of the user's locale.
 
 namespace {
 
@@ -74,6 +76,8 @@ class TestCommandChecks : public QObject {
     void keyNeverInTheArguments();
     void clearTextEndpointWarning_data();
     void clearTextEndpointWarning();
+    void redirects_data();
+    void redirects();
     void reportNamesAnotherFile_data();
     void reportNamesAnotherFile();
     void resultFileThatIsNoResultFile_data();
@@ -328,6 +332,70 @@ void TestCommandChecks::clearTextEndpointWarning()
     // The run goes on either way: every line gets its row, whether the service answered.
     QCOMPARE(readFile(result()).count("\r\n"), 2);
     QCOMPARE(run.exitCode, m_fake->requestCount() == 2 ? 0 : 3);
+}
+
+void TestCommandChecks::redirects_data()
+{
+    QTest::addColumn<bool>("fromHttps");   // the endpoint's service
+    QTest::addColumn<bool>("toHttps");     // a second service on another port
+    QTest::addColumn<QString>("location"); // %F: the endpoint's origin, %T: the other's, %Q: the query
+    QTest::addColumn<int>("redirects");    // answered with the redirect this often, then the route
+    QTest::addColumn<bool>("followed");    // the line is answered
+    QTest::addColumn<int>("fromRequests");
+    QTest::addColumn<int>("toRequests"); // the key reaches the other service only this often
+
+    const QString toSelf = QStringLiteral("%F/moved?%Q");
+    const QString toOther = QStringLiteral("%T/maps/api/distancematrix/json?%Q");
+    QTest::newRow("same scheme, host and port") << false << false << toSelf << 1 << true << 2 << 0;
+    QTest::newRow("a path without the host")
+        << false << false << QStringLiteral("/moved?%Q") << 1 << true << 2 << 0;
+    QTest::newRow("five in a row") << false << false << toSelf << 5 << true << 6 << 0;
+    QTest::newRow("six in a row") << false << false << toSelf << 6 << false << 6 << 0;
+    QTest::newRow("another port") << false << false << toOther << 1 << false << 1 << 0;
+    QTest::newRow("another host") << false << false << QStringLiteral("http://localhost:%P/moved?%Q") << 1
+                                  << false << 1 << 0;
+    QTest::newRow("http to https on the same host") << false << true << toOther << 1 << true << 1 << 1;
+    QTest::newRow("https to http") << true << false << toOther << 1 << false << 1 << 0;
+}
+
+void TestCommandChecks::redirects()
+{
+    QFETCH(bool, fromHttps);
+    QFETCH(bool, toHttps);
+    QFETCH(QString, location);
+    QFETCH(int, redirects);
+    QFETCH(bool, followed);
+    QFETCH(int, fromRequests);
+    QFETCH(int, toRequests);
+    using Scheme = FakeDistanceMatrix::Scheme;
+    FakeDistanceMatrix from;
+    FakeDistanceMatrix to;
+    QVERIFY2(from.start(fromHttps ? Scheme::Https : Scheme::Http), qPrintable(from.errorString()));
+    QVERIFY2(to.start(toHttps ? Scheme::Https : Scheme::Http), qPrintable(to.errorString()));
+    location.replace(QStringLiteral("%F"), from.origin())
+        .replace(QStringLiteral("%T"), to.origin())
+        .replace(QStringLiteral("%P"), QString::number(from.port()));
+    auto answered = std::make_shared<std::atomic_int>(0);
+    from.setHandler([location, redirects, answered](const FakeRequest &request) {
+        if (answered->fetch_add(1) >= redirects)
+            return FakeDistanceMatrix::defaultHandler(request);
+        return FakeReply::redirect(
+            QString(location).replace(QStringLiteral("%Q"), QString::fromLatin1(request.rawQuery)).toUtf8());
+    });
+    writeFile(addresses(), "a;b\r\n");
+    QStringList options{QStringLiteral("--key"),      Key,
+                        QStringLiteral("--no-retry"), QStringLiteral("--quiet"),
+                        QStringLiteral("--language"), QStringLiteral("en"),
+                        QStringLiteral("--endpoint"), from.endpoint()};
+    if (fromHttps || toHttps)
+        options << QStringLiteral("--ca-file") << (fromHttps ? from.caFile() : to.caFile());
+    const CommandResult run = runCommand(Program, options + QStringList{addresses(), result()});
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, followed ? 0 : 3);
+    QCOMPARE(readFile(result()), followed ? foundRow("a", "b") : refusedRow("a;b", English));
+    QCOMPARE(from.requestCount(), fromRequests);
+    QCOMPARE(to.requestCount(), toRequests);
+    QVERIFY(!run.err.contains(Key.toUtf8()));
 }
 
 void TestCommandChecks::reportNamesAnotherFile_data()
