@@ -208,7 +208,11 @@ void TestAddressInput::linesTooLong()
     QVERIFY(!done.crashed);
     QCOMPARE(done.exitCode, exitCode);
     QCOMPARE(done.messageText(), messages);
-    QCOMPARE(originsAsked(*m_fake), asked);
+    // Which lines were asked; with several jobs, in any order.
+    QStringList origins = originsAsked(*m_fake);
+    origins.sort();
+    asked.sort();
+    QCOMPARE(origins, asked);
     QCOMPARE(readFile(result()), rows);
 }
 
