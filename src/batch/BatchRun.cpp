@@ -303,7 +303,7 @@ BatchOutcome BatchRun::run(const BatchInput &input)
         if (!planned)
             return openFailed();
         if (!plan.problem.isEmpty()) {
-            m_messages.showMessage(MessageKind::Error, plan.problem);
+            m_messages.showMessage(MessageKind::Error, m_refusalText ? m_refusalText(plan) : plan.problem);
             return BatchOutcome::Refused;
         }
     }

@@ -79,6 +79,12 @@ class BatchRun {
     {
         m_closingDetails = std::move(compose);
     }
+    // Composes the error shown when the plan refuses a resumed or retried run (its rows
+    // belong to other lines, the result file cannot be read...). Without it the plan's own.
+    void setRefusalText(std::function<QString(const RunPlan &)> compose)
+    {
+        m_refusalText = std::move(compose);
+    }
 
     // Up to `jobs` requests in flight, each on a route service of its own made by
     // `factory` (the service given to the constructor is then not used). Rows, messages
@@ -133,6 +139,7 @@ class BatchRun {
     RouteServiceFactory m_factory;
     LongRunOptions m_options;
     std::function<QString(const RunCounts &)> m_closingDetails;
+    std::function<QString(const RunPlan &)> m_refusalText;
     RunCounts m_counts;
     FileError m_fileError;
     std::optional<AddressReader::CtrlZStop> m_ctrlZ;

@@ -12,24 +12,6 @@
 
 namespace trajetix {
 
-namespace {
-
-bool writeAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-} // namespace
-
 bool JournalWriter::create(const QString &path, const JournalHeader &header, mode_t mode, Placement placement)
 {
     close();
@@ -38,7 +20,7 @@ bool JournalWriter::create(const QString &path, const JournalHeader &header, mod
     if (fd < 0)
         return false;
     const QByteArray bytes = header.encode();
-    bool ok = ::fchmod(fd, mode & 0666) == 0 && writeAll(fd, bytes.constData(), bytes.size());
+    bool ok = ::fchmod(fd, mode & 0666) == 0 && posixfile::writeFully(fd, bytes.constData(), bytes.size());
     if (ok && placement == Placement::AtOnce)
         ok = ::rename(pattern.constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok) {
@@ -103,7 +85,7 @@ bool JournalWriter::flush()
 {
     if (!isActive())
         return false;
-    const bool ok = writeAll(m_fd, m_buffer.constData(), m_buffer.size());
+    const bool ok = posixfile::writeFully(m_fd, m_buffer.constData(), m_buffer.size());
     m_buffer.clear();
     if (!ok)
         end();

@@ -68,6 +68,20 @@ qint64 readFully(int fd, char *buffer, qint64 size)
     return total;
 }
 
+bool writeFully(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 bool identityOf(int fd, FileIdentity &identity)
 {
     struct stat st;

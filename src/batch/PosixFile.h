@@ -14,6 +14,9 @@ int openForReading(const QString &fileName);
 qint64 readSome(int fd, char *buffer, qint64 size);
 // Fills the buffer unless the end of the file comes first; returns the bytes read or -1.
 qint64 readFully(int fd, char *buffer, qint64 size);
+// write(2) until all of it is written, retrying when a signal interrupts it; false on
+// failure (errno set).
+bool writeFully(int fd, const char *data, qint64 size);
 bool identityOf(int fd, FileIdentity &identity);
 // The identity of the file a name leads to; false when it does not exist (or cannot be examined).
 bool identityOf(const QString &fileName, FileIdentity &identity);

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/ReportFile.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QUrl>
@@ -79,11 +81,15 @@ QString helpText(const QString &program, const QList<QCommandLineOption> &option
     for (const QCommandLineOption &option : options)
         text += helpItem(optionTerm(option), option.description());
     text += QStringLiteral("\nArguments:\n");
-    text += helpItem(QStringLiteral("ADDRESS_FILE"), QStringLiteral("Lines of \"origin;destination\"."));
+    text += helpItem(QStringLiteral("ADDRESS_FILE"),
+                     QStringLiteral("Lines of \"origin;destination\" (a pipe will do). A line "
+                                    "longer than 8,000 bytes is not sent: its row is refused."));
     text += helpItem(QStringLiteral("RESULT_FILE"),
                      QStringLiteral("Created, or replaced if it exists (unless --resume or --retry-refused). "
                                     "A file that does not look like a result file is not replaced "
-                                    "without --force."));
+                                    "without --force. One run at a time per file. Beside it, the hidden "
+                                    "journal .RESULT_FILE.trajetix (12 bytes a line) lets --resume and "
+                                    "--retry-refused refuse an address file that has changed since."));
     text += QStringLiteral("\nEnvironment:\n");
     text += helpItem(QLatin1String(KeyVariable),
                      QStringLiteral("The API key, when none of --key and --key-file is given. Without "
@@ -352,9 +358,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(reportOption)) {
         command.reportPath = parser.value(reportOption);
-        const QFileInfo report(command.reportPath);
-        const QFileInfo folder(report.absolutePath());
-        if (command.reportPath.isEmpty() || report.isDir() || !folder.isDir() || !folder.isWritable())
+        if (!ReportFile::canWrite(command.reportPath))
             return failure(
                 QStringLiteral("The report file '%1' cannot be written there.").arg(command.reportPath));
     }

@@ -47,7 +47,7 @@ class ConsoleSink : public MessageSink {
     void showMessage(MessageKind kind, const QString &text) override;
     // The message's line, then each line of details as it is (a file's path and the system's
     // reason, from pathAndReason).
-    void showMessageWithDetails(MessageKind kind, const QString &text, const QString &details);
+    void showMessageWithDetails(MessageKind kind, const QString &text, const QString &details) override;
 
   private:
     std::FILE *m_out;

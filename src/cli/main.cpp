@@ -1,8 +1,8 @@
 // trajetix-batch: the window's batch run without a window.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <memory>
@@ -13,14 +13,17 @@
 #include "batch/LineCounter.h"
 #include "batch/RunPlan.h"
 #include "batch/RunReport.h"
+#include "cli/AddressCopy.h"
 #include "cli/ClearTextEndpoint.h"
 #include "cli/CommandLine.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/Estimate.h"
+#include "cli/LineReporter.h"
 #include "cli/LocaleLanguage.h"
+#include "cli/ReportFile.h"
 #include "cli/ResultFileLook.h"
+#include "cli/RunMessages.h"
 #include "cli/SameFile.h"
-#include "cli/ServiceReporter.h"
 #include "cli/StopSignals.h"
 #include "i18n/CommandTexts.h"
 #include "i18n/Texts.h"
@@ -49,26 +52,37 @@ int requestsPerMinute(const cli::CommandOptions &options)
 }
 
 // --estimate: the run's own reading of the files, and nothing sent.
-int printEstimate(const cli::CommandOptions &options, const MessageSlots &texts, MessageSink &messages)
+int printEstimate(const cli::CommandOptions &options, const MessageSlots &texts,
+                  const CommandTexts &commandText, MessageSink &messages)
 {
     RunPlan plan;
     FileError error;
-    if (!makeRunPlan(options.addressPath, options.resultPath, options.resultMode, options.dedupe, plan,
-                     error)) {
-        messages.showMessage(MessageKind::Error, texts.msgdlgbtnArquivoEnderecosErro);
+    if (!makeRunPlan(options.addressPath, options.resultPath, options.resultMode, options.dedupe, plan, error,
+                     LongestSentLine)) {
+        messages.showMessageWithDetails(MessageKind::Error, texts.msgdlgbtnArquivoEnderecosErro,
+                                        cli::fileErrorDetails(error, commandText));
         return Failure;
     }
     if (!plan.problem.isEmpty()) {
-        messages.showMessage(MessageKind::Error, plan.problem);
+        messages.showMessageWithDetails(
+            MessageKind::Error, cli::planRefusal(plan, error, options.resultPath, commandText),
+            error.isSet() ? cli::fileErrorDetails(error, commandText) : QString());
         return Failure;
     }
     if (plan.addressReadError)
         messages.showMessage(MessageKind::Warning,
-                             QStringLiteral("The address file cannot be read after its line %1: a run ends "
-                                            "there, so only the lines before it are counted.")
-                                 .arg(plan.addressLines));
+                             commandText.estimateReadStops.arg(QString::number(plan.addressLines)));
+    if (plan.tooLongLines > 0)
+        messages.showMessage(MessageKind::Warning,
+                             commandText.tooLongLinesEstimated.arg(QString::number(plan.tooLongLines)));
+    if (plan.ctrlZ) {
+        const QString cut = cli::ctrlZWarning(*plan.ctrlZ, commandText);
+        if (!cut.isEmpty())
+            messages.showMessage(MessageKind::Warning, cut);
+    }
     cli::Estimate estimate;
-    estimate.lines = plan.linesToAsk;
+    // Lines too long to send get their refused rows without a request.
+    estimate.lines = plan.linesToAsk + plan.tooLongLines;
     estimate.requests = options.dedupe ? plan.duplicates.distinct() : plan.linesToAsk;
     estimate.pricePer1000 = options.pricePer1000;
     estimate.requestsPerMinute = requestsPerMinute(options);
@@ -76,12 +90,6 @@ int printEstimate(const cli::CommandOptions &options, const MessageSlots &texts,
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     std::fflush(stdout);
     return Success;
-}
-
-bool writeReportFile(const QString &fileName, const RunReport &report)
-{
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(report.json()) >= 0 && file.commit();
 }
 
 // The report would replace the address file or the result file: a command-line error.
@@ -141,7 +149,7 @@ int main(int argc, char **argv)
     cli::ConsoleSink messages(stderr, &progress, options.quiet);
 
     if (options.estimate)
-        return printEstimate(options, texts, messages);
+        return printEstimate(options, texts, commandText, messages);
 
     const QString inClear = cli::clearTextEndpoint(options.endpoint);
     if (!inClear.isEmpty())
@@ -165,10 +173,30 @@ int main(int argc, char **argv)
         return UsageError;
     }
 
+    // An address file that can be read only once (a pipe) is counted, planned and run from
+    // a copy; messages still name it as it was given.
+    cli::AddressCopy addressCopy;
+    QString addressPath = options.addressPath;
+    if (cli::AddressCopy::isNeeded(addressPath)) {
+        if (!addressCopy.make(addressPath, QDir::tempPath())) {
+            messages.showMessageWithDetails(MessageKind::Error, texts.msgdlgbtnArquivoEnderecosErro,
+                                            cli::fileErrorDetails(addressCopy.error(), commandText));
+            return Failure;
+        }
+        addressPath = addressCopy.path();
+    }
+    const auto details = [&](FileError error) {
+        if (error.path == addressPath)
+            error.path = options.addressPath;
+        return cli::fileErrorDetails(error, commandText);
+    };
+
     // The progress maximum is counted as the window counts an address file it accepts.
-    const std::optional<int> lineCount = countAddressLines(options.addressPath);
+    FileError countError;
+    const std::optional<int> lineCount = countAddressLines(addressPath, &countError);
     if (!lineCount) {
-        messages.showMessage(MessageKind::Error, texts.msgdlgbtnArquivoEnderecosErro);
+        messages.showMessageWithDetails(MessageKind::Error, texts.msgdlgbtnArquivoEnderecosErro,
+                                        details(countError));
         return Failure;
     }
 
@@ -184,12 +212,12 @@ int main(int argc, char **argv)
     serviceOptions.retries = options.retry ? DefaultRetries : 0;
     serviceOptions.retryPassingFaults = options.retry;
     const std::unique_ptr<RouteService> service = makeRouteService(options.service, serviceOptions);
-    cli::ServiceReporter reporter(messages);
+    cli::LineReporter reporter(messages, commandText);
     reporter.setNoticeBeforeFirstRequest(betaNotice(options.service, options.modeIndex, options.language));
 
     BatchInput input;
     input.key = *key;
-    input.addressPath = options.addressPath;
+    input.addressPath = addressPath;
     input.resultPath = options.resultPath;
     input.modeIndex = options.modeIndex;
     input.lineCount = *lineCount;
@@ -199,6 +227,14 @@ int main(int argc, char **argv)
     BatchRun run(*service, messages, progress, texts);
     run.setStopFlag(&cli::stopRequested());
     run.setObserver(&reporter);
+    // The file that failed, and why, under the message that says the run failed.
+    const auto failedFile = [&run, &details] {
+        return run.fileError().isSet() ? details(run.fileError()) : QString();
+    };
+    run.setClosingDetails([&failedFile](const RunCounts &) { return failedFile(); });
+    run.setRefusalText([&run, &options, &commandText](const RunPlan &plan) {
+        return cli::planRefusal(plan, run.fileError(), options.resultPath, commandText);
+    });
     if (options.jobs > 1)
         run.setJobs(options.jobs, [choice = options.service, serviceOptions] {
             return makeRouteService(choice, serviceOptions);
@@ -206,6 +242,8 @@ int main(int argc, char **argv)
     LongRunOptions longRun;
     longRun.dedupe = options.dedupe;
     longRun.durable = true;
+    // A request could not carry a longer line: its row is refused without one.
+    longRun.lineLimit = LongestSentLine;
     run.setLongRunOptions(longRun);
 
     QElapsedTimer clock;
@@ -222,10 +260,16 @@ int main(int argc, char **argv)
         break;
     case BatchOutcome::Aborted:
         break;
-    case BatchOutcome::NotStarted:
     case BatchOutcome::OpenFailed:
-    case BatchOutcome::Refused:
+    case BatchOutcome::Refused: {
+        // Under the message the run showed: which file, and why.
+        const QString details = failedFile();
+        if (!details.isEmpty())
+            cli::printLine(stderr, details);
         return Failure; // nothing was asked: nothing to report
+    }
+    case BatchOutcome::NotStarted:
+        return Failure;
     }
 
     RunReport report;
@@ -237,12 +281,15 @@ int main(int argc, char **argv)
     const qint64 refused = outcome == BatchOutcome::Completed ? refusedRowsAtEnd(report.counts) : 0;
     if (refused > 0)
         status = RefusedRowsLeft;
-    if (!options.reportPath.isEmpty() && !writeReportFile(options.reportPath, report)) {
-        messages.showMessage(
-            MessageKind::Error,
-            QStringLiteral("The report file %1 could not be written.").arg(options.reportPath));
-        if (status == Success || status == RefusedRowsLeft)
-            status = Failure;
+    if (!options.reportPath.isEmpty()) {
+        const QString reason = cli::ReportFile::write(options.reportPath, report.json());
+        if (!reason.isEmpty()) {
+            messages.showMessageWithDetails(MessageKind::Error,
+                                            commandText.reportNotWritten.arg(options.reportPath),
+                                            options.reportPath + QStringLiteral(": ") + reason);
+            if (status == Success || status == RefusedRowsLeft)
+                status = Failure;
+        }
     }
     // The last line says what to do next.
     if (outcome == BatchOutcome::Stopped)

@@ -18,6 +18,17 @@ struct CommandTexts {
     QString refusedRowsLeft;          // %1 how many rows of the result file are refused
     QString stoppedResumeGoesOn;      // a plain or resumed run stopped by Ctrl-C or SIGTERM
     QString stoppedRetryRefusedAgain; // a --retry-refused run stopped likewise
+    // The reasons of our own on the line under a file's message, after "PATH: ".
+    QString heldByAnotherRun;      // another run holds the result file
+    QString isTheAddressFile;      // the result file leads to the address file
+    QString lineTooLong;           // %1 the line's number, %2 its length in bytes
+    QString ctrlZEndsFile;         // %1 the line's number, %2 the bytes after the Ctrl-Z
+    QString ctrlZEndsInput;        // %1 the line's number; the input's size is not known (a pipe)
+    QString tooLongLinesEstimated; // %1 how many lines --estimate found too long to send
+    QString rowForAnotherLine;     // %1 the row's and the line's number, %2 the result file
+    QString resultFileUnreadable;  // %1 the result file; the system's reason follows on the next line
+    QString estimateReadStops;     // %1 the lines read before the one that cannot be read
+    QString reportNotWritten;      // %1 the report file; the system's reason follows on the next line
 };
 
 const CommandTexts &commandTexts(int language);

@@ -8,6 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 struct CommandResult {
     int exitCode = -1;
     bool crashed = false;
@@ -36,11 +41,39 @@ inline QProcessEnvironment commandEnvironment()
     return environment;
 }
 
+// The child runs without the capabilities that let root pass over file permissions, so a
+// read-only file is read-only to it as to any other user (CI runs the tests as root). Called
+// between fork and exec: system calls only. Without the capabilities to drop, an ordinary
+// user, the permission bits bind already.
+inline void bindFilePermissions(QProcess &process)
+{
+    process.setChildProcessModifier([] {
+        constexpr unsigned Override[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+        for (const unsigned capability : Override)
+            ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+        // Out of the inheritable set too, or the program would get them back.
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            for (const unsigned capability : Override) {
+                data[0].inheritable &= ~(1u << capability);
+                data[0].effective &= ~(1u << capability);
+            }
+            ::syscall(SYS_capset, &header, data);
+        }
+    });
+}
+
+enum class FilePermissions { AsTheTests, Bind };
+
 inline CommandResult runCommandIn(const QProcessEnvironment &environment, const QString &program,
                                   const QStringList &arguments,
-                                  const QByteArray &standardInput = QByteArray(), int timeoutMs = 60000)
+                                  const QByteArray &standardInput = QByteArray(), int timeoutMs = 60000,
+                                  FilePermissions permissions = FilePermissions::AsTheTests)
 {
     QProcess process;
+    if (permissions == FilePermissions::Bind)
+        bindFilePermissions(process);
     process.setProgram(program);
     process.setArguments(arguments);
     process.setProcessEnvironment(environment);

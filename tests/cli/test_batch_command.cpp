@@ -245,10 +245,14 @@ void TestBatchCommand::refusedRuns_data()
         << QStringLiteral("Warning: ") + pt.msgdlgbtnProcessar + u'\n' << missing;
     QTest::addRow("address file missing")
         << QStringList{QStringLiteral("--key"), Key, QStringLiteral("%D/none.csv"), r} << two
-        << QStringLiteral("Error: ") + pt.msgdlgbtnArquivoEnderecosErro + u'\n' << missing;
+        << QStringLiteral("Error: ") + pt.msgdlgbtnArquivoEnderecosErro +
+               QStringLiteral("\n%D/none.csv: No such file or directory\n")
+        << missing;
     QTest::addRow("invalid UTF-8 after a mark")
         << QStringList{QStringLiteral("--key"), Key, a, r} << QByteArray("\xEF\xBB\xBF\xff;b")
-        << QStringLiteral("Error: ") + pt.msgdlgbtnArquivoEnderecosErro + u'\n' << missing;
+        << QStringLiteral("Error: ") + pt.msgdlgbtnArquivoEnderecosErro + u'\n' + a +
+               QStringLiteral(": Invalid or incomplete multibyte or wide character\n")
+        << missing;
     QTest::addRow("no lines") << QStringList{QStringLiteral("--key"), Key, a, r} << QByteArray()
                               << QStringLiteral("Error: ") + pt.msgdlgbtnProcessarErroArg3 + u'\n'
                               << QByteArray();
@@ -256,7 +260,10 @@ void TestBatchCommand::refusedRuns_data()
     QTest::addRow("result names the address file, --force")
         << QStringList{QStringLiteral("--force"), QStringLiteral("--key"), Key, a,
                        QStringLiteral("%D/./addresses.csv")}
-        << two << QStringLiteral("Error: ") + pt.msgdlgbtnProcessarErro1 + u'\n' << two;
+        << two
+        << QStringLiteral("Error: ") + pt.msgdlgbtnProcessarErro1 + QStringLiteral("\n%D/./addresses.csv: ") +
+               commandTexts(Portuguese).isTheAddressFile + u'\n'
+        << two;
     QTest::addRow("result folder missing, French")
         << QStringList{QStringLiteral("--language"),
                        QStringLiteral("fr"),
@@ -264,7 +271,10 @@ void TestBatchCommand::refusedRuns_data()
                        Key,
                        a,
                        QStringLiteral("%D/no/result.csv")}
-        << two << QStringLiteral("Error: ") + messageSlots(French).msgdlgbtnProcessarErro1 + u'\n' << missing;
+        << two
+        << QStringLiteral("Error: ") + messageSlots(French).msgdlgbtnProcessarErro1 +
+               QStringLiteral("\n%D/no/result.csv: No such file or directory\n")
+        << missing;
 }
 
 void TestBatchCommand::refusedRuns()
@@ -275,6 +285,7 @@ void TestBatchCommand::refusedRuns()
     QFETCH(QByteArray, result);
     writeFile(path(QStringLiteral("addresses.csv")), addresses);
     arguments.replaceInStrings(QStringLiteral("%D"), m_dir->path());
+    stderrText.replace(QStringLiteral("%D"), m_dir->path());
     // Nothing listens there: a request would fail and show in the messages.
     arguments << QStringLiteral("--endpoint")
               << QStringLiteral("http://127.0.0.1:%1/maps/api/distancematrix/json").arg(closedPort());
@@ -936,7 +947,8 @@ void TestBatchCommand::routesRetries_data()
                                           << QByteArray("a;b;12,3 km;15 min\r\n") << QString() << 0;
     QTest::addRow("503 every time: refused after three retries")
         << QList<FakeReply>{unavailable} << 4 << QByteArray("a;b;" + refused + ';' + refused + "\r\n")
-        << QStringLiteral("Warning: HTTP 503 Service Unavailable: The service is currently unavailable.\n") << 1;
+        << QStringLiteral("Warning: HTTP 503 Service Unavailable: The service is currently unavailable.\n")
+        << 1;
 }
 
 void TestBatchCommand::routesRetries()

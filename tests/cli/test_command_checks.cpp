@@ -5,6 +5,7 @@
 #include <QNetworkInterface>
 #include <QTemporaryDir>
 
+#include "CommandExpectations.h"
 #include "CommandRunner.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
@@ -13,32 +14,23 @@
 #include "i18n/ServiceTexts.h"
 #include "i18n/Texts.h"
 
+#include <atomic>
+#include <csignal>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace trajetix;
 
 // trajetix-batch as a user meets it before and after a run: where the key comes from and who
-// can see it, the files a run refuses to replace, the exit status and the closing lines,
-// --quiet, and the language of the user's locale.
+// can see it, where a redirect may take it, the files a run refuses to replace, the exit
+// status and the closing lines, --quiet, and the language of the user's locale.
 
 namespace {
 
 const QString Program = QStringLiteral(TRAJETIX_BATCH_PATH);
 const QString Key = QStringLiteral("SECRET-KEY-4711");
 
-QString warning(const QString &text)
-{
-    return QStringLiteral("Warning: ") + text + u'\n';
-}
-QString error(const QString &text)
-{
-    return QStringLiteral("Error: ") + text + u'\n';
-}
-QString information(const QString &text)
-{
-    return QStringLiteral("Information: ") + text + u'\n';
-}
 const QString TryHelp = QStringLiteral("Try 'trajetix-batch --help'.\n");
 
 // By the origin's first word: "notfound", "refused", "drop" (no answer), "broken" (no JSON);
@@ -56,17 +48,6 @@ FakeReply answerByOrigin(const FakeRequest &request)
     if (origin.startsWith(QLatin1String("broken")))
         reply = FakeReply::json("<html>Server Error</html>", 500);
     return reply;
-}
-
-QByteArray foundRow(const QByteArray &origin, const QByteArray &destination)
-{
-    return origin + ", Brasil;" + destination + ", Brasil;12,3 km;15 minutos\r\n";
-}
-
-QByteArray refusedRow(const QByteArray &halves, int language)
-{
-    const QByteArray text = messageSlots(language).msgdlgbtnProcessarErroArq2.toLatin1();
-    return halves + ';' + text + ';' + text + "\r\n";
 }
 
 // An address of this machine other than loopback, which nothing here listens on; 0.0.0.0
@@ -95,6 +76,8 @@ class TestCommandChecks : public QObject {
     void keyNeverInTheArguments();
     void clearTextEndpointWarning_data();
     void clearTextEndpointWarning();
+    void redirects_data();
+    void redirects();
     void reportNamesAnotherFile_data();
     void reportNamesAnotherFile();
     void resultFileThatIsNoResultFile_data();
@@ -105,6 +88,8 @@ class TestCommandChecks : public QObject {
     void quietPrintsOnlyWarningsAndErrors();
     void localeChoosesTheLanguage_data();
     void localeChoosesTheLanguage();
+    void exitStatus_data();
+    void exitStatus();
 
   private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -349,6 +334,70 @@ void TestCommandChecks::clearTextEndpointWarning()
     QCOMPARE(run.exitCode, m_fake->requestCount() == 2 ? 0 : 3);
 }
 
+void TestCommandChecks::redirects_data()
+{
+    QTest::addColumn<bool>("fromHttps");   // the endpoint's service
+    QTest::addColumn<bool>("toHttps");     // a second service on another port
+    QTest::addColumn<QString>("location"); // %F: the endpoint's origin, %T: the other's, %Q: the query
+    QTest::addColumn<int>("redirects");    // answered with the redirect this often, then the route
+    QTest::addColumn<bool>("followed");    // the line is answered
+    QTest::addColumn<int>("fromRequests");
+    QTest::addColumn<int>("toRequests"); // the key reaches the other service only this often
+
+    const QString toSelf = QStringLiteral("%F/moved?%Q");
+    const QString toOther = QStringLiteral("%T/maps/api/distancematrix/json?%Q");
+    QTest::newRow("same scheme, host and port") << false << false << toSelf << 1 << true << 2 << 0;
+    QTest::newRow("a path without the host")
+        << false << false << QStringLiteral("/moved?%Q") << 1 << true << 2 << 0;
+    QTest::newRow("five in a row") << false << false << toSelf << 5 << true << 6 << 0;
+    QTest::newRow("six in a row") << false << false << toSelf << 6 << false << 6 << 0;
+    QTest::newRow("another port") << false << false << toOther << 1 << false << 1 << 0;
+    QTest::newRow("another host") << false << false << QStringLiteral("http://localhost:%P/moved?%Q") << 1
+                                  << false << 1 << 0;
+    QTest::newRow("http to https on the same host") << false << true << toOther << 1 << true << 1 << 1;
+    QTest::newRow("https to http") << true << false << toOther << 1 << false << 1 << 0;
+}
+
+void TestCommandChecks::redirects()
+{
+    QFETCH(bool, fromHttps);
+    QFETCH(bool, toHttps);
+    QFETCH(QString, location);
+    QFETCH(int, redirects);
+    QFETCH(bool, followed);
+    QFETCH(int, fromRequests);
+    QFETCH(int, toRequests);
+    using Scheme = FakeDistanceMatrix::Scheme;
+    FakeDistanceMatrix from;
+    FakeDistanceMatrix to;
+    QVERIFY2(from.start(fromHttps ? Scheme::Https : Scheme::Http), qPrintable(from.errorString()));
+    QVERIFY2(to.start(toHttps ? Scheme::Https : Scheme::Http), qPrintable(to.errorString()));
+    location.replace(QStringLiteral("%F"), from.origin())
+        .replace(QStringLiteral("%T"), to.origin())
+        .replace(QStringLiteral("%P"), QString::number(from.port()));
+    auto answered = std::make_shared<std::atomic_int>(0);
+    from.setHandler([location, redirects, answered](const FakeRequest &request) {
+        if (answered->fetch_add(1) >= redirects)
+            return FakeDistanceMatrix::defaultHandler(request);
+        return FakeReply::redirect(
+            QString(location).replace(QStringLiteral("%Q"), QString::fromLatin1(request.rawQuery)).toUtf8());
+    });
+    writeFile(addresses(), "a;b\r\n");
+    QStringList options{QStringLiteral("--key"),      Key,
+                        QStringLiteral("--no-retry"), QStringLiteral("--quiet"),
+                        QStringLiteral("--language"), QStringLiteral("en"),
+                        QStringLiteral("--endpoint"), from.endpoint()};
+    if (fromHttps || toHttps)
+        options << QStringLiteral("--ca-file") << (fromHttps ? from.caFile() : to.caFile());
+    const CommandResult run = runCommand(Program, options + QStringList{addresses(), result()});
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, followed ? 0 : 3);
+    QCOMPARE(readFile(result()), followed ? foundRow("a", "b") : refusedRow("a;b", English));
+    QCOMPARE(from.requestCount(), fromRequests);
+    QCOMPARE(to.requestCount(), toRequests);
+    QVERIFY(!run.err.contains(Key.toUtf8()));
+}
+
 void TestCommandChecks::reportNamesAnotherFile_data()
 {
     QTest::addColumn<QString>("report");          // %D: the test folder
@@ -578,6 +627,70 @@ void TestCommandChecks::localeChoosesTheLanguage()
     QCOMPARE(run.messageText(), information(texts.msgdlgbtnProcessarSucesso));
     const QByteArray notFound = codepage::encode(texts.msgdlgbtnProcessarErroArg1);
     QCOMPARE(readFile(result()), "notfound;b;" + notFound + ';' + notFound + "\r\n");
+}
+
+void TestCommandChecks::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("signal"); // sent once the first request is in; 0: none
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("lastLine"); // of standard error, with --quiet; empty: nothing printed
+
+    const MessageSlots &en = messageSlots(English);
+    const CommandTexts &texts = commandTexts(English);
+    const QByteArray found = "a;b\r\nnotfound;c\r\n";
+    QTest::newRow("0: every row found or not found") << QStringList() << found << 0 << 0 << QString();
+    QTest::newRow("1: refused before it starts")
+        << QStringList{QStringLiteral("--key"), QStringLiteral(" ")} << found << 0 << 1
+        << QStringLiteral("Warning: ") + en.msglblKeyApi;
+    QTest::newRow("1: ended by an answer it cannot read")
+        << QStringList{QStringLiteral("--no-retry")} << QByteArray("a;b\r\nbroken;c\r\n") << 0 << 1
+        << QStringLiteral("Error: ") + en.msgdlgbtnProcessarErroArg3;
+    QTest::newRow("1: a file it cannot write")
+        << QStringList{QStringLiteral("--report"), QStringLiteral("/dev/full")} << found << 0 << 1
+        << QStringLiteral("/dev/full: No space left on device");
+    QTest::newRow("2: wrong command line")
+        << QStringList{QStringLiteral("--jobs"), QStringLiteral("0")} << found << 0 << 2 << TryHelp.trimmed();
+    QTest::newRow("3: refused rows left") << QStringList() << QByteArray("a;b\r\nrefused;c\r\n") << 0 << 3
+                                          << QStringLiteral("Warning: ") + texts.refusedRowsLeft.arg(1);
+    QTest::newRow("130: Ctrl-C") << QStringList() << found << int(SIGINT) << 130
+                                 << QStringLiteral("Warning: ") + texts.stoppedResumeGoesOn;
+    QTest::newRow("143: SIGTERM") << QStringList() << found << int(SIGTERM) << 143
+                                  << QStringLiteral("Warning: ") + texts.stoppedResumeGoesOn;
+}
+
+void TestCommandChecks::exitStatus()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, lines);
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, lastLine);
+    writeFile(addresses(), lines);
+    if (signal != 0)
+        m_fake->setHandler([](const FakeRequest &request) {
+            FakeReply reply = answerByOrigin(request);
+            reply.delayMs = 500;
+            return reply;
+        });
+    QProcess process;
+    process.setProcessEnvironment(commandEnvironment());
+    process.start(Program, QStringList{QStringLiteral("--key"), Key} + options +
+                               QStringList{QStringLiteral("--quiet"), QStringLiteral("--language"),
+                                           QStringLiteral("en"), QStringLiteral("--endpoint"),
+                                           m_fake->endpoint(), addresses(), result()});
+    QVERIFY(process.waitForStarted());
+    if (signal != 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->requestCount() >= 1, 20000);
+        ::kill(pid_t(process.processId()), signal);
+    }
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QStringList errLines =
+        QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(errLines.value(errLines.size() - 1), lastLine);
 }
 
 QTEST_GUILESS_MAIN(TestCommandChecks)

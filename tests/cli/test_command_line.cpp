@@ -333,7 +333,17 @@ void TestCommandLine::commandTextsAreTranslated()
                                                 &CommandTexts::notAResultFile,
                                                 &CommandTexts::refusedRowsLeft,
                                                 &CommandTexts::stoppedResumeGoesOn,
-                                                &CommandTexts::stoppedRetryRefusedAgain};
+                                                &CommandTexts::stoppedRetryRefusedAgain,
+                                                &CommandTexts::heldByAnotherRun,
+                                                &CommandTexts::isTheAddressFile,
+                                                &CommandTexts::lineTooLong,
+                                                &CommandTexts::ctrlZEndsFile,
+                                                &CommandTexts::ctrlZEndsInput,
+                                                &CommandTexts::tooLongLinesEstimated,
+                                                &CommandTexts::rowForAnotherLine,
+                                                &CommandTexts::resultFileUnreadable,
+                                                &CommandTexts::estimateReadStops,
+                                                &CommandTexts::reportNotWritten};
     const CommandTexts &english = commandTexts(English);
     const CommandTexts &texts = commandTexts(language);
     const QRegularExpression placeholder(QStringLiteral("%[0-9]"));

@@ -1,6 +1,7 @@
 // trajetix-batch through a storm of server errors: every request of every line fails with
 // HTTP 500, 502, 503 or 504 (HTML or the service's JSON), and the run still ends with a
-// complete result file of refused rows, for either service.
+// complete result file of refused rows, for either service. A request that gets no answer
+// is asked again the same way.
 #include <QtTest>
 
 #include <QTemporaryDir>
@@ -56,6 +57,8 @@ class TestFaultStorm : public QObject {
   private slots:
     void serverErrorsBecomeRefusedRows_data();
     void serverErrorsBecomeRefusedRows();
+    void noAnswerIsAskedAgain_data();
+    void noAnswerIsAskedAgain();
 };
 
 void TestFaultStorm::serverErrorsBecomeRefusedRows_data()
@@ -102,6 +105,55 @@ void TestFaultStorm::serverErrorsBecomeRefusedRows()
     QVERIFY2(run.errText().contains(QStringLiteral("Warning: HTTP 50")), qPrintable(run.errText()));
     QVERIFY(!run.errText().contains(QStringLiteral("SECRET")));
     QVERIFY(!run.errText().contains(messageSlots(English).msgdlgbtnProcessarErroArg3));
+}
+
+void TestFaultStorm::noAnswerIsAskedAgain_data()
+{
+    QTest::addColumn<bool>("routes");
+    QTest::addColumn<int>("unanswered"); // requests closed without an answer before one is answered
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("Distance Matrix, no answer once") << false << 1 << 2 << true;
+    QTest::newRow("Routes API, no answer once") << true << 1 << 2 << true;
+    // The first try and three more, after 1, 2 and 4 seconds: then a refused row.
+    QTest::newRow("Routes API, never an answer") << true << 99 << 4 << false;
+}
+
+void TestFaultStorm::noAnswerIsAskedAgain()
+{
+    QFETCH(bool, routes);
+    QFETCH(int, unanswered);
+    QFETCH(int, requests);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString addresses = dir.filePath(QStringLiteral("addresses.csv"));
+    const QString result = dir.filePath(QStringLiteral("result.csv"));
+    writeFile(addresses, "a;b\r\n");
+    FakeDistanceMatrix fake;
+    QVERIFY2(fake.start(), qPrintable(fake.errorString()));
+    auto asked = std::make_shared<std::atomic_int>(0);
+    fake.setHandler([routes, unanswered, asked](const FakeRequest &request) {
+        FakeReply reply = routes ? FakeRoutes::answer(request) : FakeDistanceMatrix::defaultHandler(request);
+        if (asked->fetch_add(1) < unanswered)
+            reply.drop = FakeReply::Drop::BeforeAnswer;
+        return reply;
+    });
+    QStringList arguments{QStringLiteral("--key"),      Key,
+                          QStringLiteral("--language"), QStringLiteral("en"),
+                          QStringLiteral("--endpoint"), routes ? fake.routesEndpoint() : fake.endpoint()};
+    if (routes)
+        arguments << QStringLiteral("--service") << QStringLiteral("routes");
+    const CommandResult run = runCommand(Program, arguments + QStringList{addresses, result});
+
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, found ? 0 : 3);
+    QCOMPARE(fake.requestCount(), requests);
+    const QByteArray refused = codepage::encode(messageSlots(English).msgdlgbtnProcessarErroArq2);
+    const QByteArray foundRow = routes ? QByteArray("a;b;12,3 km;15 min\r\n")
+                                       : QByteArray("a, Brasil;b, Brasil;12,3 km;15 minutos\r\n");
+    QCOMPARE(readFile(result), found ? foundRow : "a;b;" + refused + ';' + refused + "\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestFaultStorm)

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "CommandExpectations.h"
 #include "CommandRunner.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
@@ -28,23 +29,9 @@ namespace {
 const QString Program = QStringLiteral(TRAJETIX_BATCH_PATH);
 const QString Key = QStringLiteral("SECRET-KEY-4711");
 
-QByteArray refusedText(int language)
-{
-    return codepage::encode(messageSlots(language).msgdlgbtnProcessarErroArq2);
-}
 QByteArray notFoundText(int language)
 {
     return codepage::encode(messageSlots(language).msgdlgbtnProcessarErroArg1);
-}
-
-// The rows the fake service's default answer gives.
-QByteArray foundRow(const QByteArray &origin, const QByteArray &destination)
-{
-    return origin + ", Brasil;" + destination + ", Brasil;12,3 km;15 minutos\r\n";
-}
-QByteArray refusedRow(const QByteArray &halves, int language)
-{
-    return halves + ';' + refusedText(language) + ';' + refusedText(language) + "\r\n";
 }
 
 // n lines "o<i>;d<i>" and the rows the default answer gives them.
@@ -75,22 +62,6 @@ FakeReply answerByOrigin(const FakeRequest &request)
     return FakeDistanceMatrix::defaultHandler(request);
 }
 
-QStringList names(std::initializer_list<const char *> list)
-{
-    QStringList result;
-    for (const char *name : list)
-        result.append(QString::fromUtf8(name));
-    return result;
-}
-
-QStringList originsAsked(const FakeDistanceMatrix &fake)
-{
-    QStringList origins;
-    for (const FakeRequest &request : fake.requests())
-        origins.append(request.queryValue(QStringLiteral("origins")));
-    return origins;
-}
-
 } // namespace
 
 class TestLongRuns : public QObject {
@@ -109,6 +80,8 @@ class TestLongRuns : public QObject {
     void retryRefused();
     void retryRefusedRefusals_data();
     void retryRefusedRefusals();
+    void editedAddressFile_data();
+    void editedAddressFile();
     void killedRetryRefusedLeavesTheOldFile();
     void stoppedRetryRefusedKeepsAWholeFile();
     void retries_data();
@@ -409,6 +382,95 @@ void TestLongRuns::retryRefusedRefusals()
     QVERIFY2(refused.errText().contains(says), refused.err.constData());
     QCOMPARE(fake.requestCount(), 0);
     QCOMPARE(readFile(result()), before);
+}
+
+void TestLongRuns::editedAddressFile_data()
+{
+    QTest::addColumn<QString>("mode");       // --resume or --retry-refused
+    QTest::addColumn<QByteArray>("edited");  // the address file after the first run
+    QTest::addColumn<bool>("journal");       // kept beside the result file, or deleted
+    QTest::addColumn<int>("firstDifferent"); // the line named; 0: the run goes on
+    QTest::addColumn<QString>("says");       // when no line is named: the reason given
+
+    // The first run answered these lines (--resume: the first four of them): 1 and 3 found,
+    // 2 not found and 4 refused, each of those holding its line's halves.
+    const QList<QByteArray> lines{"o1;d1", "notfound2;d2", "o3;d3", "refused4;d4", "o5;d5", "o6;d6"};
+    const auto edit = [&](int at, int remove, const QByteArray &insert) -> QByteArray {
+        QList<QByteArray> changed = lines;
+        changed.remove(at, remove);
+        if (!insert.isNull())
+            changed.insert(at, insert);
+        return changed.join("\r\n") + "\r\n";
+    };
+    const QString resume = QStringLiteral("--resume");
+    const QString retry = QStringLiteral("--retry-refused");
+    for (const bool journal : {true, false}) {
+        const char *with = journal ? "journal" : "no journal";
+        // A journal names the first line that differs; without one, the first not-found or
+        // refused row that does not hold its line's halves (a found row cannot tell).
+        QTest::addRow("--resume, line inserted at 1, %s", with)
+            << resume << edit(0, 0, "new;line") << journal << (journal ? 1 : 2) << QString();
+        QTest::addRow("--resume, line 1 removed, %s", with)
+            << resume << edit(0, 1, QByteArray()) << journal << (journal ? 1 : 2) << QString();
+        QTest::addRow("--resume, not-found line 2 changed, %s", with)
+            << resume << edit(1, 1, "notfound2;D2") << journal << 2 << QString();
+        QTest::addRow("--resume, found line 3 changed, %s", with)
+            << resume << edit(2, 1, "o3;D3") << journal << (journal ? 3 : 0) << QString();
+        QTest::addRow("--retry-refused, line inserted at 4, %s", with)
+            << retry << edit(3, 0, "new;line") << journal << 4 << QString();
+        QTest::addRow("--retry-refused, refused line 4 changed, %s", with)
+            << retry << edit(3, 1, "refused4;D4") << journal << 4 << QString();
+        QTest::addRow("--retry-refused, found line 5 removed, %s", with)
+            << retry << edit(4, 1, QByteArray()) << journal << (journal ? 5 : 0)
+            << QStringLiteral("has 6 complete rows, more than the 5 lines");
+    }
+}
+
+void TestLongRuns::editedAddressFile()
+{
+    QFETCH(QString, mode);
+    QFETCH(QByteArray, edited);
+    QFETCH(bool, journal);
+    QFETCH(int, firstDifferent);
+    QFETCH(QString, says);
+    FakeDistanceMatrix fake;
+    QVERIFY2(fake.start(), qPrintable(fake.errorString()));
+    fake.setHandler(answerByOrigin);
+    QByteArray lines = "o1;d1\r\nnotfound2;d2\r\no3;d3\r\nrefused4;d4\r\n";
+    if (mode == u"--retry-refused")
+        lines += "o5;d5\r\no6;d6\r\n";
+    writeFile(addresses(), lines);
+    QCOMPARE(run(fake, {QStringLiteral("--quiet")}).exitCode, 3);
+    const QString journalName = path(QStringLiteral(".result.csv.trajetix"));
+    QVERIFY(QFile::exists(journalName));
+    if (!journal)
+        QVERIFY(QFile::remove(journalName));
+    const QByteArray rows = readFile(result());
+    const QByteArray journalBytes = readFile(journalName);
+    fake.clearRecords();
+
+    writeFile(addresses(), edited);
+    const CommandResult second = run(fake, {mode}, QStringLiteral("de"));
+    QVERIFY(!second.crashed);
+    if (firstDifferent == 0 && says.isEmpty()) {
+        // Without a journal a changed line whose row was found cannot be told: the run goes on.
+        QCOMPARE(second.exitCode, 3);
+        QCOMPARE(originsAsked(fake), names({"o5", "o6"}));
+        return;
+    }
+    QCOMPARE(second.exitCode, 1);
+    if (firstDifferent > 0)
+        QCOMPARE(second.errText(),
+                 QStringLiteral("Error: ") +
+                     commandTexts(German).rowForAnotherLine.arg(QString::number(firstDifferent), result()) +
+                     u'\n');
+    else
+        QVERIFY2(second.errText().startsWith(QStringLiteral("Error: ")) && second.errText().contains(says),
+                 second.err.constData());
+    // Nothing sent, nothing touched.
+    QCOMPARE(fake.requestCount(), 0);
+    QCOMPARE(readFile(result()), rows);
+    QCOMPARE(readFile(journalName), journalBytes);
 }
 
 void TestLongRuns::killedRetryRefusedLeavesTheOldFile()
