@@ -39,7 +39,7 @@ const JsonValue *path(const JsonValue *value, std::initializer_list<const char16
 
 } // namespace
 
-void checkRoutesRequest(QByteArrayView data)
+FUZZ_TARGET(routes_request, data)
 {
     Input input(data);
     const quint8 how = input.byte();
@@ -74,7 +74,7 @@ void checkRoutesRequest(QByteArrayView data)
                QStringLiteral("a raw line break in the body"));
 }
 
-void checkRoutesAnswer(QByteArrayView data)
+FUZZ_TARGET(routes_answer, data)
 {
     Input input(data);
     static const int statuses[] = {200, 200, 200, 400, 403, 404, 429, 500, 503, 0};
