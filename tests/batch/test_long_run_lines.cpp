@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QTemporaryDir>
 
-#include "BatchFakes.h"
+#include "support/BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "batch/ProgressState.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

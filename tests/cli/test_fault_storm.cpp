@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "CommandRunner.h"
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "i18n/CodePage.h"

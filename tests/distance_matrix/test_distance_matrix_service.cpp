@@ -1,7 +1,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/ServiceTestSupport.h"
+#include "support/ServiceTestSupport.h"
 #include "distance_matrix/DistanceMatrixService.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "services/EventLoopRouteService.h"

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <algorithm>
 
-#include "common/ServiceTestSupport.h"
+#include "support/ServiceTestSupport.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "http/FormEncoding.h"
 #include "http/HttpClient.h"

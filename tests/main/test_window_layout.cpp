@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "WindowControls.h"
-#include "WindowFakes.h"
+#include "support/WindowControls.h"
+#include "support/WindowFakes.h"
 #include "i18n/Texts.h"
 #include "main/untPrincipal.h"
 

@@ -11,8 +11,8 @@
 #include <csignal>
 #include <memory>
 
-#include "WindowControls.h"
-#include "WindowFakes.h"
+#include "support/WindowControls.h"
+#include "support/WindowFakes.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/Texts.h"
 #include "main/untPrincipal.h"

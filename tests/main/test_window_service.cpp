@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "WindowControls.h"
-#include "WindowFakes.h"
+#include "support/WindowControls.h"
+#include "support/WindowFakes.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "i18n/ServiceTexts.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-#include "common/ServiceTestSupport.h"
+#include "support/ServiceTestSupport.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "routes/RouteMatrixRequest.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/FakeWaitClock.h"
+#include "support/FakeWaitClock.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "routes/RoutesService.h"
 #include "services/PacedRouteService.h"

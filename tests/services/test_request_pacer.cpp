@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "common/FakeWaitClock.h"
+#include "support/FakeWaitClock.h"
 #include "services/RequestPacer.h"
 
 using namespace trajetix;

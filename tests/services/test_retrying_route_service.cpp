@@ -3,8 +3,8 @@
 #include <atomic>
 #include <memory>
 
-#include "common/FakeWaitClock.h"
-#include "common/ServiceTestSupport.h"
+#include "support/FakeWaitClock.h"
+#include "support/ServiceTestSupport.h"
 #include "distance_matrix/DistanceMatrixService.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
