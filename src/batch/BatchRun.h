@@ -8,7 +8,6 @@
 
 #include "batch/AddressReader.h"
 #include "batch/BatchOutcome.h"
-#include "batch/FileError.h"
 #include "batch/LineAnswer.h"
 #include "batch/LineObserver.h"
 #include "batch/LookAheadAsker.h"
@@ -17,6 +16,7 @@
 #include "batch/RunProgress.h"
 #include "batch/RunReport.h"
 #include "batch/StopState.h"
+#include "files/FileError.h"
 #include "i18n/Messages.h"
 #include "i18n/Texts.h"
 

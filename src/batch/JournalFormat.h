@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "batch/FileIdentity.h"
+#include "files/FileIdentity.h"
 
 namespace trajetix {
 

@@ -1,6 +1,6 @@
 #include "batch/JournalWriter.h"
 
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 
 #include <QFile>
 

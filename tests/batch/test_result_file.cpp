@@ -6,11 +6,11 @@
 
 #include <sys/stat.h>
 
-#include "batch/PosixFile.h"
 #include "batch/ResultFileScan.h"
 #include "batch/ResultRowMatcher.h"
 #include "batch/ResultRowReader.h"
 #include "batch/ResultWriter.h"
+#include "files/PosixFile.h"
 #include "i18n/CodePage.h"
 #include "i18n/Texts.h"
 
