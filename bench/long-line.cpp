@@ -14,7 +14,7 @@
 #include "ProcessStatus.h"
 #include "batch/BatchRun.h"
 #include "batch/ProgressState.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 #include "support/BatchFakes.h"
 
 namespace {

@@ -83,15 +83,16 @@ FUZZ_TARGET(routes_answer, data)
     const QString text = QString::fromUtf8(input.rest());
     const std::optional<JsonValue> json = JsonValue::parse(text);
 
-    const routes::MatrixAnswer answer = routes::readMatrixAnswer(httpStatus, json ? &*json : nullptr);
+    const routes::RouteMatrixAnswer answer =
+        routes::readRouteMatrixAnswer(httpStatus, json ? &*json : nullptr);
     const QString context = u" for HTTP " + QString::number(httpStatus) + u": " + show(text.left(1000));
     switch (answer.kind) {
-    case routes::MatrixAnswer::Kind::Unreadable:
+    case routes::RouteMatrixAnswer::Kind::Unreadable:
         FUZZ_CHECK(!answer.routeFound && answer.elementStatus.isEmpty() && !answer.hasTexts &&
                        answer.errorStatus.isEmpty(),
                    u"an unreadable answer with values" + context);
         break;
-    case routes::MatrixAnswer::Kind::Element:
+    case routes::RouteMatrixAnswer::Kind::Element:
         FUZZ_CHECK(json && json->isArray() && httpStatus == 200, u"an element outside a 200 array" + context);
         FUZZ_CHECK(answer.routeFound == (answer.elementStatus == u"OK"),
                    u"found " + QString::number(answer.routeFound) + u" with status " +
@@ -100,7 +101,7 @@ FUZZ_TARGET(routes_answer, data)
                    u"texts without hasTexts" + context);
         FUZZ_CHECK(answer.errorStatus.isEmpty(), u"an element with an error status" + context);
         break;
-    case routes::MatrixAnswer::Kind::Error:
+    case routes::RouteMatrixAnswer::Kind::Error:
         FUZZ_CHECK(json != std::nullopt, u"an error without JSON" + context);
         FUZZ_CHECK(!answer.errorStatus.isEmpty() && answer.errorStatus != u"OK",
                    u"error status " + show(answer.errorStatus) + context);
@@ -109,7 +110,8 @@ FUZZ_TARGET(routes_answer, data)
         break;
     }
     // Reading is a pure function of the answer.
-    const routes::MatrixAnswer again = routes::readMatrixAnswer(httpStatus, json ? &*json : nullptr);
+    const routes::RouteMatrixAnswer again =
+        routes::readRouteMatrixAnswer(httpStatus, json ? &*json : nullptr);
     FUZZ_CHECK(again.kind == answer.kind && again.elementStatus == answer.elementStatus &&
                    again.errorStatus == answer.errorStatus && again.distanceText == answer.distanceText,
                u"two readings differ" + context);

@@ -1,5 +1,6 @@
 #include "batch/JournalWriter.h"
 
+#include "batch/JournalRecord.h"
 #include "files/PosixFile.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "batch/BatchRun.h"
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 
 namespace trajetix::cli {
 

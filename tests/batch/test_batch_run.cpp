@@ -12,13 +12,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "support/BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/Fingerprint.h"
 #include "batch/JournalReader.h"
 #include "batch/LineCounter.h"
 #include "batch/ProgressState.h"
-#include "i18n/Texts.h"
+#include "batch/TravelModeWord.h"
+#include "i18n/MessageSlots.h"
+#include "support/BatchFakes.h"
 #include "support/PermissionScope.h"
 
 Q_DECLARE_METATYPE(trajetix::ResultMode)

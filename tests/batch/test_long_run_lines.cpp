@@ -4,12 +4,12 @@
 
 #include <QTemporaryDir>
 
-#include "support/BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "batch/ProgressState.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
+#include "support/BatchFakes.h"
 
 using namespace trajetix;
 using namespace batchtest;

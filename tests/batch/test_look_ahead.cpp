@@ -10,11 +10,11 @@
 #include <memory>
 #include <optional>
 
-#include "support/BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
+#include "support/BatchFakes.h"
 
 using namespace trajetix;
 using namespace batchtest;

@@ -12,7 +12,7 @@
 #include "batch/ResultWriter.h"
 #include "files/PosixFile.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 using namespace trajetix;
 

@@ -7,7 +7,7 @@
 #include "batch/RunPlan.h"
 #include "batch/RunReport.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 #include "support/TestFiles.h"
 
 using namespace trajetix;

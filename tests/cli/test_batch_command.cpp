@@ -14,7 +14,7 @@
 #include "fake_service/FakeRoutes.h"
 #include "i18n/CommandTexts.h"
 #include "i18n/ServiceTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 #include <csignal>
 

@@ -11,7 +11,7 @@
 #include "i18n/CodePage.h"
 #include "i18n/CommandTexts.h"
 #include "i18n/ServiceTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

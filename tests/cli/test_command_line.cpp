@@ -11,7 +11,7 @@
 #include "cli/ResultFileLook.h"
 #include "cli/SameFile.h"
 #include "i18n/CommandTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/Language.h"
 
 #include <unistd.h>
 

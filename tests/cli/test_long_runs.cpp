@@ -10,7 +10,7 @@
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
 #include "i18n/CommandTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 #include <atomic>
 #include <csignal>

@@ -11,7 +11,7 @@
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 #include "support/BatchFakes.h"
 #include "support/TestFiles.h"
 

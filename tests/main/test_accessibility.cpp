@@ -14,7 +14,7 @@
 
 #include "support/WindowControls.h"
 #include "support/WindowFakes.h"
-#include "i18n/Texts.h"
+#include "i18n/Language.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;

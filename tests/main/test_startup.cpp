@@ -13,7 +13,7 @@
 
 #include "support/WindowControls.h"
 #include "support/WindowFakes.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 #include "main/untPrincipal.h"
 #include "themes/Contrast.h"
 #include "themes/ThemeManager.h"

@@ -14,7 +14,8 @@
 #include "support/WindowControls.h"
 #include "support/WindowFakes.h"
 #include "fake_service/FakeDistanceMatrix.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
+#include "i18n/WindowTexts.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;

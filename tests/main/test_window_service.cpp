@@ -15,7 +15,7 @@
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "i18n/ServiceTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;

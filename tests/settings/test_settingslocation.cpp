@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "settings/SettingsFiles.h"
-#include "settings/SettingsLocation.h"
 #include "settings/WindowSettings.h"
 
 #include "AnotherUser.h"

@@ -20,7 +20,7 @@
 
 #include "batch/RouteService.h"
 #include "batch/RunProgress.h"
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 
 namespace batchtest {
 

@@ -7,6 +7,7 @@
 
 #include "support/TestFiles.h"
 #include "themes/Contrast.h"
+#include "themes/Theme.h"
 #include "themes/ThemeCatalogue.h"
 
 using namespace trajetix;

@@ -33,7 +33,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 #include "main/QtEffects.h"
 #include "main/untPrincipal.h"
 #include "support/WindowControls.h"

@@ -32,14 +32,6 @@ struct JournalHeader {
     static bool decode(const QByteArray &bytes, JournalHeader &header);
 };
 
-struct JournalRecord {
-    quint64 line = 0;
-    quint32 row = 0;
-
-    void encodeInto(char *out) const;
-    static JournalRecord decode(const char *in);
-};
-
 // Where the journal of a result file lives.
 QString journalPathFor(const QString &resultPath);
 
