@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ProcessStatus.h"
 #include "batch/BatchRun.h"
 #include "batch/ProgressState.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
+#include "support/BatchFakes.h"
 
 namespace {
 
@@ -58,23 +60,6 @@ class InstantService : public RouteService {
     QString m_key, m_mode, m_origin, m_destination;
     QByteArray m_query;
 };
-
-class Quiet : public MessageSink {
-  public:
-    void showMessage(MessageKind, const QString &) override {}
-};
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -131,7 +116,7 @@ int main(int argc, char **argv)
     }
 
     InstantService service;
-    Quiet messages;
+    batchtest::RecordingSink messages;
     ProgressState progress;
     BatchRun run(service, messages, progress, messageSlots(English));
     LongRunOptions options;
@@ -142,7 +127,7 @@ int main(int argc, char **argv)
     input.addressPath = addresses;
     input.resultPath = folder.filePath(QStringLiteral("result.csv"));
     input.lineCount = 3;
-    const long before = peakKilobytes();
+    const qint64 before = processStatusKiB("VmHWM");
     QElapsedTimer clock;
     clock.start();
     const BatchOutcome outcome = run.run(input);
@@ -150,7 +135,7 @@ int main(int argc, char **argv)
     std::printf("%d MB line, %s, %s: peak %.1f MB (%.1f MB before the run), %lld rows, %lld refused, "
                 "%.2f s%s\n",
                 megabytes, qPrintable(encoding), limit ? "limit 8,000 bytes" : "no limit",
-                double(peakKilobytes()) / 1024, double(before) / 1024, run.counts().lines,
+                double(processStatusKiB("VmHWM")) / 1024, double(before) / 1024, run.counts().lines,
                 run.counts().refused, seconds,
                 outcome == BatchOutcome::Completed ? "" : " (the run did not complete)");
     return outcome == BatchOutcome::Completed ? 0 : 1;

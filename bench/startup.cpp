@@ -16,6 +16,7 @@
 #include <functional>
 #include <cstdio>
 
+#include "ProcessStatus.h"
 #include "main/untPrincipal.h"
 
 namespace {
@@ -25,18 +26,6 @@ qint64 nowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 // The window paints itself before its children, then the frame is flushed to the
@@ -108,7 +97,7 @@ int main(int argc, char **argv)
     });
     if (app.exec() != 0 || firstFrameNs == 0)
         return 1;
-    const qint64 resident = residentKiB();
+    const qint64 resident = processStatusKiB("VmRSS");
     // Deleted without closing: closing would write the settings file.
     delete frmPrincipal;
     frmPrincipal = nullptr;

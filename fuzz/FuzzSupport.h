@@ -58,11 +58,18 @@ QString scratchPath(const QString &name);
 
 using Check = void (*)(QByteArrayView input);
 
+// Defines the check of the fuzz target `name`, taking the input as `input`. The target's name
+// is written here and nowhere else: the build reads it from this line to make the libFuzzer
+// executable fuzz_<name> and the entry of targets(), and the seeds are in fuzz/corpus/<name>.
+// At the start of a line, inside namespace trajetix::fuzz.
+#define FUZZ_TARGET(name, input) void fuzzTarget_##name(QByteArrayView input)
+
 struct Target {
     const char *name;
     Check check;
 };
 
+// Every FUZZ_TARGET of fuzz/checks (made by the build).
 const std::vector<Target> &targets();
 Check findCheck(const char *name);
 

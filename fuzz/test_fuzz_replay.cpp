@@ -11,6 +11,8 @@ class TestFuzzReplay : public QObject {
   private slots:
     void everyTargetHasSeeds_data();
     void everyTargetHasSeeds();
+    void everyFolderHasATarget_data();
+    void everyFolderHasATarget();
     void replay_data();
     void replay();
 };
@@ -27,6 +29,29 @@ void TestFuzzReplay::everyTargetHasSeeds()
     QFETCH(QString, target);
     const QDir corpus(QStringLiteral(TRAJETIX_FUZZ_DIR "/corpus/") + target);
     QVERIFY2(!corpus.entryList(QDir::Files).isEmpty(), qPrintable(corpus.path()));
+}
+
+// Seeds, past failures and dictionaries are found by the target's name: one left under a
+// name no target has any more would never be used.
+void TestFuzzReplay::everyFolderHasATarget_data()
+{
+    QTest::addColumn<QString>("target");
+    const QDir fuzz(QStringLiteral(TRAJETIX_FUZZ_DIR));
+    for (const QString &kind : {QStringLiteral("corpus"), QStringLiteral("regressions")}) {
+        for (const QString &name :
+             QDir(fuzz.filePath(kind)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            QTest::newRow(qPrintable(kind + u'/' + name)) << name;
+    }
+    for (const QFileInfo &dictionary : QDir(fuzz.filePath(QStringLiteral("dict"))).entryInfoList(QDir::Files))
+        QTest::newRow(qPrintable(QStringLiteral("dict/") + dictionary.fileName()))
+            << dictionary.completeBaseName();
+}
+
+void TestFuzzReplay::everyFolderHasATarget()
+{
+    QFETCH(QString, target);
+    QVERIFY2(findCheck(target.toLatin1().constData()),
+             qPrintable(QStringLiteral("no fuzz target ") + target));
 }
 
 void TestFuzzReplay::replay_data()

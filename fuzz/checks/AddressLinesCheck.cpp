@@ -118,7 +118,7 @@ Expected expectedLines(const QByteArray &file)
 
 } // namespace
 
-void checkAddressLines(QByteArrayView data)
+FUZZ_TARGET(address_lines, data)
 {
     Input input(data);
     const quint8 choice = input.byte();

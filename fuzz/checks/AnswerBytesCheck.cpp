@@ -188,7 +188,7 @@ class GrammarCheck {
 
 } // namespace
 
-void checkAnswerBytes(QByteArrayView data)
+FUZZ_TARGET(answer_bytes, data)
 {
     Input input(data);
     const quint8 choice = input.byte();

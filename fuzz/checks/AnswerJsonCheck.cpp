@@ -178,7 +178,7 @@ void mutate(Node &node, Input &input, int depth)
 
 } // namespace
 
-void checkAnswerJson(QByteArrayView data)
+FUZZ_TARGET(answer_json, data)
 {
     Input input(data);
     const quint8 setup = input.byte();

@@ -6,7 +6,7 @@
 
 namespace trajetix::fuzz {
 
-void checkCodePage(QByteArrayView data)
+FUZZ_TARGET(code_page, data)
 {
     Input input(data);
     const quint8 how = input.byte();

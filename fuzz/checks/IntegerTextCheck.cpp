@@ -39,7 +39,7 @@ std::optional<int> referenceValue(const QString &text)
 
 } // namespace
 
-void checkIntegerText(QByteArrayView data)
+FUZZ_TARGET(integer_text, data)
 {
     Input input(data);
     const quint8 how = input.byte();

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "http/Json.h"
+#include "http/JsonValue.h"
 
 #include <QString>
 

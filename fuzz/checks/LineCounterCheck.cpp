@@ -61,7 +61,7 @@ std::optional<int> expectedCount(const QByteArray &file)
 
 } // namespace
 
-void checkLineCounter(QByteArrayView data)
+FUZZ_TARGET(line_counter, data)
 {
     Input input(data);
     const quint8 choice = input.byte();

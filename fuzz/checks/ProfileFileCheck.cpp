@@ -170,7 +170,7 @@ const QString absent = QStringLiteral("\u0001absent");
 
 } // namespace
 
-void checkProfileFile(QByteArrayView data)
+FUZZ_TARGET(profile_file, data)
 {
     Input input(data);
     const quint8 choice = input.byte();

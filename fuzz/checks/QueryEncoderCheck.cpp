@@ -79,7 +79,7 @@ QByteArray formDecode(const QByteArray &encoded)
 
 } // namespace
 
-void checkQueryEncoder(QByteArrayView data)
+FUZZ_TARGET(query_encoder, data)
 {
     Input input(data);
     const quint8 order = input.byte();

@@ -39,7 +39,7 @@ const JsonValue *path(const JsonValue *value, std::initializer_list<const char16
 
 } // namespace
 
-void checkRoutesRequest(QByteArrayView data)
+FUZZ_TARGET(routes_request, data)
 {
     Input input(data);
     const quint8 how = input.byte();
@@ -74,7 +74,7 @@ void checkRoutesRequest(QByteArrayView data)
                QStringLiteral("a raw line break in the body"));
 }
 
-void checkRoutesAnswer(QByteArrayView data)
+FUZZ_TARGET(routes_answer, data)
 {
     Input input(data);
     static const int statuses[] = {200, 200, 200, 400, 403, 404, 429, 500, 503, 0};
@@ -83,15 +83,16 @@ void checkRoutesAnswer(QByteArrayView data)
     const QString text = QString::fromUtf8(input.rest());
     const std::optional<JsonValue> json = JsonValue::parse(text);
 
-    const routes::MatrixAnswer answer = routes::readMatrixAnswer(httpStatus, json ? &*json : nullptr);
+    const routes::RouteMatrixAnswer answer =
+        routes::readRouteMatrixAnswer(httpStatus, json ? &*json : nullptr);
     const QString context = u" for HTTP " + QString::number(httpStatus) + u": " + show(text.left(1000));
     switch (answer.kind) {
-    case routes::MatrixAnswer::Kind::Unreadable:
+    case routes::RouteMatrixAnswer::Kind::Unreadable:
         FUZZ_CHECK(!answer.routeFound && answer.elementStatus.isEmpty() && !answer.hasTexts &&
                        answer.errorStatus.isEmpty(),
                    u"an unreadable answer with values" + context);
         break;
-    case routes::MatrixAnswer::Kind::Element:
+    case routes::RouteMatrixAnswer::Kind::Element:
         FUZZ_CHECK(json && json->isArray() && httpStatus == 200, u"an element outside a 200 array" + context);
         FUZZ_CHECK(answer.routeFound == (answer.elementStatus == u"OK"),
                    u"found " + QString::number(answer.routeFound) + u" with status " +
@@ -100,7 +101,7 @@ void checkRoutesAnswer(QByteArrayView data)
                    u"texts without hasTexts" + context);
         FUZZ_CHECK(answer.errorStatus.isEmpty(), u"an element with an error status" + context);
         break;
-    case routes::MatrixAnswer::Kind::Error:
+    case routes::RouteMatrixAnswer::Kind::Error:
         FUZZ_CHECK(json != std::nullopt, u"an error without JSON" + context);
         FUZZ_CHECK(!answer.errorStatus.isEmpty() && answer.errorStatus != u"OK",
                    u"error status " + show(answer.errorStatus) + context);
@@ -109,7 +110,8 @@ void checkRoutesAnswer(QByteArrayView data)
         break;
     }
     // Reading is a pure function of the answer.
-    const routes::MatrixAnswer again = routes::readMatrixAnswer(httpStatus, json ? &*json : nullptr);
+    const routes::RouteMatrixAnswer again =
+        routes::readRouteMatrixAnswer(httpStatus, json ? &*json : nullptr);
     FUZZ_CHECK(again.kind == answer.kind && again.elementStatus == answer.elementStatus &&
                    again.errorStatus == answer.errorStatus && again.distanceText == answer.distanceText,
                u"two readings differ" + context);

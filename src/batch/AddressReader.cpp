@@ -1,7 +1,7 @@
 #include "batch/AddressReader.h"
 
 #include "batch/Fingerprint.h"
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 #include "i18n/CodePage.h"
 
 #include <QStringDecoder>

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "batch/AddressPair.h"
-#include "batch/FileError.h"
-#include "batch/FileIdentity.h"
 #include "batch/TextEncoding.h"
+#include "files/FileError.h"
+#include "files/FileIdentity.h"
 
 namespace trajetix {
 

@@ -4,10 +4,12 @@
 #include "batch/AskRoute.h"
 #include "batch/FileLock.h"
 #include "batch/LineSource.h"
+#include "batch/LookAheadAsker.h"
 #include "batch/ReadAhead.h"
 #include "batch/ResultTarget.h"
 #include "batch/SerialAsker.h"
 #include "batch/SharedAnswers.h"
+#include "batch/TravelModeWord.h"
 
 #include <memory>
 
@@ -44,18 +46,6 @@ QString oneLine(QString text)
 }
 
 } // namespace
-
-QString travelModeWord(int modeIndex)
-{
-    switch (modeIndex) {
-    case 0:
-        return QStringLiteral("driving");
-    case 1:
-        return QStringLiteral("walking");
-    default:
-        return QStringLiteral("bicycling");
-    }
-}
 
 BatchRun::BatchRun(RouteService &service, MessageSink &messages, RunProgress &progress,
                    const MessageSlots &texts)

@@ -7,18 +7,19 @@
 #include <optional>
 
 #include "batch/AddressReader.h"
+#include "batch/BatchInput.h"
 #include "batch/BatchOutcome.h"
-#include "batch/FileError.h"
 #include "batch/LineAnswer.h"
 #include "batch/LineObserver.h"
-#include "batch/LookAheadAsker.h"
+#include "batch/LongRunOptions.h"
 #include "batch/RouteService.h"
 #include "batch/RunPlan.h"
 #include "batch/RunProgress.h"
 #include "batch/RunReport.h"
 #include "batch/StopState.h"
-#include "i18n/Messages.h"
-#include "i18n/Texts.h"
+#include "files/FileError.h"
+#include "i18n/MessageSink.h"
+#include "i18n/MessageSlots.h"
 
 namespace trajetix {
 
@@ -27,40 +28,6 @@ class LineAsker;
 class ReadAhead;
 class ResultTarget;
 class SharedAnswers;
-
-// What a run takes from the window (or the command line) when it starts.
-struct BatchInput {
-    QString key;         // the key box's text, untrimmed
-    QString resultPath;  // full name of the result file
-    QString addressPath; // full name of the address file
-    int modeIndex = 0;   // 0 driving, 1 walking, anything else (no selection too) bicycling
-    int lineCount = 0;   // the line count taken when the address file was chosen
-    // The window always replaces the result file; the command may resume it, or ask again
-    // only its refused rows.
-    ResultMode resultMode = ResultMode::Replace;
-};
-
-// What the command adds for long runs; the window keeps the defaults.
-struct LongRunOptions {
-    // Identical lines are asked once; each line still gets its own row, the same as
-    // asking again would give (a refused answer is not handed on: the next identical line
-    // is asked).
-    bool dedupe = false;
-    // Rows reach the system after every `jobs` rows too (every run's rows reach the system
-    // and the disk at least once a second).
-    bool durable = false;
-    // A line whose text is longer than this in UTF-8 (its CRs dropped) is not sent: its row
-    // is refused without a request (holding the line's first characters within the limit)
-    // and the observer hears of it. 0: every line is sent, however long.
-    qsizetype lineLimit = 0;
-};
-
-// The longest line a request can carry: the service takes 8,192 characters of address,
-// and the rest of the request needs some of them.
-constexpr qsizetype LongestSentLine = 8000;
-
-// The mode word sent to the service for a travel-mode index.
-QString travelModeWord(int modeIndex);
 
 class BatchRun {
   public:

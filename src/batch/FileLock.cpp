@@ -1,6 +1,6 @@
 #include "batch/FileLock.h"
 
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 
 #include <QFile>
 

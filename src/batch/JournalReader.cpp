@@ -1,6 +1,6 @@
 #include "batch/JournalReader.h"
 
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 
 #include <QFile>
 

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "batch/JournalFormat.h"
+#include "batch/JournalHeader.h"
+#include "batch/JournalRecord.h"
 
 namespace trajetix {
 

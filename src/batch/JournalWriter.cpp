@@ -1,6 +1,7 @@
 #include "batch/JournalWriter.h"
 
-#include "batch/PosixFile.h"
+#include "batch/JournalRecord.h"
+#include "files/PosixFile.h"
 
 #include <QFile>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sys/types.h>
 
-#include "batch/JournalFormat.h"
+#include "batch/JournalHeader.h"
 
 namespace trajetix {
 

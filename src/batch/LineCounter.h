@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "batch/FileError.h"
+#include "files/FileError.h"
 
 namespace trajetix {
 

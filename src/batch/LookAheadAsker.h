@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,9 +14,6 @@
 #include "batch/RouteService.h"
 
 namespace trajetix {
-
-// Makes one route service of its own for each worker thread.
-using RouteServiceFactory = std::function<std::unique_ptr<RouteService>()>;
 
 // Asks the route service about lines ahead of the one being written. `jobs` worker
 // threads each own a route service (so each keeps its own connection alive) and take

@@ -1,7 +1,7 @@
 #include "batch/ResultFileScan.h"
 
-#include "batch/PosixFile.h"
 #include "batch/TextEncoding.h"
+#include "files/PosixFile.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "batch/FileError.h"
+#include "files/FileError.h"
 
 namespace trajetix {
 

@@ -2,7 +2,7 @@
 
 #include "batch/AddressPair.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 namespace trajetix {
 

@@ -1,7 +1,7 @@
 #include "batch/ResultRowReader.h"
 
-#include "batch/PosixFile.h"
 #include "batch/TextEncoding.h"
+#include "files/PosixFile.h"
 
 #include <cerrno>
 #include <cstring>

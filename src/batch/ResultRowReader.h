@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "batch/FileError.h"
+#include "files/FileError.h"
 
 namespace trajetix {
 

@@ -3,8 +3,8 @@
 #include "batch/FileLock.h"
 #include "batch/Fingerprint.h"
 #include "batch/JournalWriter.h"
-#include "batch/PosixFile.h"
 #include "batch/TextEncoding.h"
+#include "files/PosixFile.h"
 #include "i18n/CodePage.h"
 
 #include <QFile>

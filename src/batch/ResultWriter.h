@@ -9,9 +9,9 @@
 #include <optional>
 #include <thread>
 
-#include "batch/FileError.h"
-#include "batch/FileIdentity.h"
 #include "batch/JournalWriter.h"
+#include "files/FileError.h"
+#include "files/FileIdentity.h"
 
 namespace trajetix {
 

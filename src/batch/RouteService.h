@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace trajetix {
 
 // One origin-destination question to a route web service, asked and then read in
@@ -36,5 +39,8 @@ public:
     // line has no answer of its own, and a resumed run asks it again.
     virtual bool wasInterrupted() const { return false; }
 };
+
+// Makes a route service of its own each call, for a run that asks on several threads at once.
+using RouteServiceFactory = std::function<std::unique_ptr<RouteService>()>;
 
 } // namespace trajetix

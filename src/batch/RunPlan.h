@@ -6,9 +6,9 @@
 
 #include "batch/AddressReader.h"
 #include "batch/DuplicateLines.h"
-#include "batch/FileError.h"
 #include "batch/ResultFileScan.h"
 #include "batch/ResultMode.h"
+#include "files/FileError.h"
 
 namespace trajetix {
 

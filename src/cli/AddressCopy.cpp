@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 
 namespace trajetix::cli {
 

@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 #include "batch/TextEncoding.h"
 
 namespace trajetix::cli {

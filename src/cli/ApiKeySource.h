@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "i18n/CommandTexts.h"
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 
 namespace trajetix::cli {
 

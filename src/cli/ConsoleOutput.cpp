@@ -1,6 +1,6 @@
 #include "cli/ConsoleOutput.h"
 
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "batch/ProgressState.h"
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 
 namespace trajetix::cli {
 

@@ -4,7 +4,7 @@
 
 #include "batch/BatchRun.h"
 #include "i18n/CommandTexts.h"
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 
 namespace trajetix::cli {
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "i18n/Texts.h"
+#include "i18n/Language.h"
 
 namespace trajetix::cli {
 

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 #include "batch/TextEncoding.h"
 
 namespace trajetix::cli {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "batch/AddressReader.h"
-#include "batch/FileError.h"
+#include "files/FileError.h"
 #include "batch/RunPlan.h"
 #include "i18n/CommandTexts.h"
 

@@ -26,10 +26,10 @@
 #include "cli/SameFile.h"
 #include "cli/StopSignals.h"
 #include "i18n/CommandTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 #include "services/BetaNotice.h"
-#include "services/RouteServiceFactory.h"
-#include "settings/SettingsLocation.h"
+#include "services/MakeRouteService.h"
+#include "settings/WindowSettings.h"
 
 using namespace trajetix;
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "http/Json.h"
+#include "http/JsonValue.h"
 
 namespace trajetix {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "http/Json.h"
+#include "http/JsonValue.h"
 
 namespace trajetix {
 

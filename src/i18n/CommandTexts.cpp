@@ -1,7 +1,7 @@
 // The command's own messages in the seven languages, kept apart from the window's tables.
 #include "i18n/CommandTexts.h"
 
-#include "i18n/Texts.h"
+#include "i18n/Language.h"
 
 namespace trajetix {
 

@@ -1,7 +1,7 @@
 // The route-service texts of the seven languages, kept apart from the older tables.
 #include "i18n/ServiceTexts.h"
 
-#include "i18n/Texts.h"
+#include "i18n/Language.h"
 
 namespace trajetix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 #include "main/WindowEffects.h"
 
 #include <QMessageBox>

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "http/HttpClientSettings.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 #include "main/WindowEffects.h"
 #include "services/ServiceChoice.h"
 

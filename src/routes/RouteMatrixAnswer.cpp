@@ -37,10 +37,10 @@ const JsonValue *envelopeError(const JsonValue *value)
     return error && error->isObject() ? error : nullptr;
 }
 
-MatrixAnswer errorAnswer(const JsonValue *error, int httpStatus)
+RouteMatrixAnswer errorAnswer(const JsonValue *error, int httpStatus)
 {
-    MatrixAnswer a;
-    a.kind = MatrixAnswer::Kind::Error;
+    RouteMatrixAnswer a;
+    a.kind = RouteMatrixAnswer::Kind::Error;
     const JsonValue *status = error->member(u"status");
     if (status && status->isString() && !status->text().isEmpty() && status->text() != u"OK") {
         a.errorStatus = status->text();
@@ -59,7 +59,7 @@ MatrixAnswer errorAnswer(const JsonValue *error, int httpStatus)
 }
 
 // Reads one element into a; false when it is shaped wrongly.
-bool readElement(const JsonValue &element, MatrixAnswer &a)
+bool readElement(const JsonValue &element, RouteMatrixAnswer &a)
 {
     qint64 code = 0;
     if (const JsonValue *status = element.member(u"status")) {
@@ -77,7 +77,7 @@ bool readElement(const JsonValue &element, MatrixAnswer &a)
         condition = c->text();
     }
 
-    a.kind = MatrixAnswer::Kind::Element;
+    a.kind = RouteMatrixAnswer::Kind::Element;
     a.routeFound = code == 0 && condition == u"ROUTE_EXISTS";
     if (a.routeFound)
         a.elementStatus = QStringLiteral("OK");
@@ -111,7 +111,7 @@ QString rpcCodeName(qint64 code)
     return QStringLiteral("CODE_") + QString::number(code);
 }
 
-MatrixAnswer readMatrixAnswer(int httpStatus, const JsonValue *json)
+RouteMatrixAnswer readRouteMatrixAnswer(int httpStatus, const JsonValue *json)
 {
     if (!json)
         return {};
@@ -137,7 +137,7 @@ MatrixAnswer readMatrixAnswer(int httpStatus, const JsonValue *json)
             return {};
         if (*origin != 0 || *destination != 0)
             continue;
-        MatrixAnswer a;
+        RouteMatrixAnswer a;
         if (!readElement(entry, a))
             return {};
         return a;

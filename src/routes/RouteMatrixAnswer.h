@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "http/Json.h"
+#include "http/JsonValue.h"
 
 namespace trajetix {
 namespace routes {
@@ -21,7 +21,7 @@ namespace routes {
 // Unreadable: anything else: no JSON, a 200 answer that is not an array or lacks the
 //   element, a non-200 answer without the envelope, or an element whose indexes, status or
 //   condition are of the wrong type.
-struct MatrixAnswer {
+struct RouteMatrixAnswer {
     enum class Kind { Unreadable, Element, Error };
     Kind kind = Kind::Unreadable;
 
@@ -39,7 +39,7 @@ struct MatrixAnswer {
     QString errorMessage; // the envelope's message as sent (may be empty)
 };
 
-MatrixAnswer readMatrixAnswer(int httpStatus, const JsonValue *json);
+RouteMatrixAnswer readRouteMatrixAnswer(int httpStatus, const JsonValue *json);
 
 // The google.rpc.Code name of a code ("OK", "INVALID_ARGUMENT", …); "CODE_<n>" for one it
 // does not know.

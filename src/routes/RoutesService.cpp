@@ -6,6 +6,8 @@
 
 namespace trajetix {
 
+using routes::RouteMatrixAnswer;
+
 QString RoutesService::defaultEndpoint()
 {
     return QStringLiteral("https://routes.googleapis.com/distanceMatrix/v2:computeRouteMatrix");
@@ -65,18 +67,24 @@ bool RoutesService::isPassingRefusal() const
     return m_response.statusCode() == 429 || m_response.statusCode() == 503;
 }
 
+routes::RouteMatrixAnswer RoutesService::heldAnswer() const
+{
+    // Nothing held yet, or the request got no answer: unreadable.
+    if (m_response.isEmpty())
+        return {};
+    return routes::readRouteMatrixAnswer(m_response.statusCode(), m_response.jsonValue());
+}
+
 bool RoutesService::readStatus(QString &status)
 {
-    if (m_response.isEmpty())
-        return false;
-    const routes::MatrixAnswer a = routes::readMatrixAnswer(m_response.statusCode(), m_response.jsonValue());
+    const RouteMatrixAnswer a = heldAnswer();
     switch (a.kind) {
-    case routes::MatrixAnswer::Kind::Unreadable:
+    case RouteMatrixAnswer::Kind::Unreadable:
         return false;
-    case routes::MatrixAnswer::Kind::Element:
+    case RouteMatrixAnswer::Kind::Element:
         status = QStringLiteral("OK");
         return true;
-    case routes::MatrixAnswer::Kind::Error:
+    case RouteMatrixAnswer::Kind::Error:
         status = a.errorStatus;
         return true;
     }
@@ -85,10 +93,8 @@ bool RoutesService::readStatus(QString &status)
 
 bool RoutesService::readAddressesAndElement(QString &origin, QString &destination, QString &elementStatus)
 {
-    if (m_response.isEmpty())
-        return false;
-    const routes::MatrixAnswer a = routes::readMatrixAnswer(m_response.statusCode(), m_response.jsonValue());
-    if (a.kind != routes::MatrixAnswer::Kind::Element)
+    const RouteMatrixAnswer a = heldAnswer();
+    if (a.kind != RouteMatrixAnswer::Kind::Element)
         return false;
     origin = m_origin;
     destination = m_destination;
@@ -98,10 +104,8 @@ bool RoutesService::readAddressesAndElement(QString &origin, QString &destinatio
 
 bool RoutesService::readDistanceAndDuration(QString &distance, QString &duration)
 {
-    if (m_response.isEmpty())
-        return false;
-    const routes::MatrixAnswer a = routes::readMatrixAnswer(m_response.statusCode(), m_response.jsonValue());
-    if (a.kind != routes::MatrixAnswer::Kind::Element || !a.hasTexts)
+    const RouteMatrixAnswer a = heldAnswer();
+    if (a.kind != RouteMatrixAnswer::Kind::Element || !a.hasTexts)
         return false;
     distance = a.distanceText;
     duration = a.durationText;
@@ -110,10 +114,8 @@ bool RoutesService::readDistanceAndDuration(QString &distance, QString &duration
 
 QString RoutesService::serviceMessage() const
 {
-    if (m_response.isEmpty())
-        return {};
-    const routes::MatrixAnswer a = routes::readMatrixAnswer(m_response.statusCode(), m_response.jsonValue());
-    if (a.kind != routes::MatrixAnswer::Kind::Error)
+    const RouteMatrixAnswer a = heldAnswer();
+    if (a.kind != RouteMatrixAnswer::Kind::Error)
         return {};
     return printableServiceMessage(a.errorMessage, m_key);
 }

@@ -8,6 +8,7 @@
 #include "http/HttpClientSettings.h"
 #include "http/HttpExchange.h"
 #include "http/HttpResponse.h"
+#include "routes/RouteMatrixAnswer.h"
 
 namespace trajetix {
 
@@ -19,7 +20,7 @@ namespace trajetix {
 // Content-Type: application/json, X-Goog-Api-Key (the key goes there and nowhere else) and
 // X-Goog-FieldMask (fieldMask()), on the same transport as the Distance Matrix service.
 //
-// The answer is read into the batch run's three steps (see routes::readMatrixAnswer):
+// The answer is read into the batch run's three steps (see routes::readRouteMatrixAnswer):
 // - an element: status "OK"; the line's own origin and destination (the service returns no
 //   resolved address) and an element status that is "OK" only for a route that exists;
 //   then the distance and duration display texts;
@@ -72,6 +73,9 @@ class RoutesService : public RouteService, public HttpExchange {
     QString lastErrorString() const { return m_client.lastErrorString(); }
 
   private:
+    // The held answer as read (unreadable while none is held).
+    routes::RouteMatrixAnswer heldAnswer() const;
+
     QString m_endpoint;
     HttpClient m_client;
     QString m_key;

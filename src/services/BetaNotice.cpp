@@ -1,8 +1,8 @@
 #include "services/BetaNotice.h"
 
-#include "batch/BatchRun.h"
+#include "batch/TravelModeWord.h"
+#include "i18n/Language.h"
 #include "i18n/ServiceTexts.h"
-#include "i18n/Texts.h"
 #include "routes/RouteMatrixRequest.h"
 
 namespace trajetix {

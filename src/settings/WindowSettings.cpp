@@ -2,7 +2,7 @@
 
 #include "settings/IntegerText.h"
 #include "settings/ProfileFile.h"
-#include "settings/SettingsLocation.h"
+#include "settings/SettingsKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +75,11 @@ QString WindowSettings::save(const SettingsFiles &files) const
 QString savedApiKey(const SettingsFiles &files)
 {
     return WindowSettings::load(files).chaveapigoogle;
+}
+
+QString savedApiKey()
+{
+    return savedApiKey(settingsFiles());
 }
 
 } // namespace trajetix

@@ -42,5 +42,7 @@ struct WindowSettings {
 // The API key saved by the window, read by the same rules: empty without a
 // readable file or without the key.
 QString savedApiKey(const SettingsFiles &files);
+// The same from the running program's settings (settingsFiles()).
+QString savedApiKey();
 
 } // namespace trajetix

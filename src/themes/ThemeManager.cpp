@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 #include <QTextDocument>
 
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 #include "themes/Contrast.h"
 
 namespace trajetix {

@@ -5,16 +5,10 @@
 #include <QStringList>
 
 #include "themes/ThemeCatalogue.h"
+#include "themes/ThemeErrorReporter.h"
 #include "themes/ThemeSwitch.h"
 
 namespace trajetix {
-
-// Where "Style '...' not found" goes. Without one the manager shows its own error box.
-class ThemeErrorReporter {
-  public:
-    virtual ~ThemeErrorReporter() = default;
-    virtual void reportMissingTheme(const QString &message) = 0;
-};
 
 // The program's look: the system look "Windows" and the themes carried inside the program.
 // One per process; it needs the QApplication to exist at its first use, and records the

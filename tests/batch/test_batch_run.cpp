@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,14 +12,15 @@
 #include <thread>
 #include <unistd.h>
 
-#include "BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/Fingerprint.h"
 #include "batch/JournalReader.h"
 #include "batch/LineCounter.h"
 #include "batch/ProgressState.h"
-#include "i18n/Texts.h"
-#include "settings/PermissionScope.h"
+#include "batch/TravelModeWord.h"
+#include "i18n/MessageSlots.h"
+#include "support/BatchFakes.h"
+#include "support/PermissionScope.h"
 
 Q_DECLARE_METATYPE(trajetix::ResultMode)
 

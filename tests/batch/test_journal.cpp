@@ -2,7 +2,7 @@
 // and what a reader makes of a journal cut short or of a file that is none.
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QTemporaryDir>
 

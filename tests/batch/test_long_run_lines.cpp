@@ -1,15 +1,15 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QTemporaryDir>
 
-#include "BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "batch/ProgressState.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
+#include "support/BatchFakes.h"
 
 using namespace trajetix;
 using namespace batchtest;

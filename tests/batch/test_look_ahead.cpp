@@ -2,7 +2,7 @@
 // rows, messages and progress are those of the one-at-a-time run.
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QTemporaryDir>
 
@@ -10,11 +10,11 @@
 #include <memory>
 #include <optional>
 
-#include "BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
+#include "support/BatchFakes.h"
 
 using namespace trajetix;
 using namespace batchtest;

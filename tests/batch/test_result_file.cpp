@@ -1,18 +1,18 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
-#include "batch/PosixFile.h"
 #include "batch/ResultFileScan.h"
 #include "batch/ResultRowMatcher.h"
 #include "batch/ResultRowReader.h"
 #include "batch/ResultWriter.h"
+#include "files/PosixFile.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 using namespace trajetix;
 

@@ -7,20 +7,14 @@
 #include "batch/RunPlan.h"
 #include "batch/RunReport.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
+#include "support/TestFiles.h"
 
 using namespace trajetix;
 
 Q_DECLARE_METATYPE(trajetix::ResultMode)
 
 namespace {
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write a fixture");
-}
 
 QByteArray refusedRow(const QByteArray &halves, int language)
 {

@@ -11,7 +11,7 @@
 
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 inline QString warning(const QString &text)
 {

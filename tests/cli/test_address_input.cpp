@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QTemporaryDir>
 
@@ -9,7 +9,7 @@
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
 #include "i18n/CommandTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 using namespace trajetix;
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,7 +14,7 @@
 #include "fake_service/FakeRoutes.h"
 #include "i18n/CommandTexts.h"
 #include "i18n/ServiceTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 #include <csignal>
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QNetworkInterface>
 #include <QTemporaryDir>
@@ -12,7 +12,7 @@
 #include "i18n/CodePage.h"
 #include "i18n/CommandTexts.h"
 #include "i18n/ServiceTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -11,7 +11,7 @@
 #include "cli/ResultFileLook.h"
 #include "cli/SameFile.h"
 #include "i18n/CommandTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/Language.h"
 
 #include <unistd.h>
 

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "CommandRunner.h"
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 using namespace trajetix;
 

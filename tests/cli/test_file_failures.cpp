@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QTemporaryDir>
 
@@ -8,7 +8,7 @@
 #include "CommandRunner.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CommandTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "common/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,7 +11,7 @@
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
 #include "i18n/CommandTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "distance_matrix/AnswerReading.h"
-#include "http/Json.h"
+#include "http/JsonValue.h"
 
 using namespace trajetix;
 

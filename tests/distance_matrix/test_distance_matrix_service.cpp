@@ -1,10 +1,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/ServiceTestSupport.h"
 #include "distance_matrix/DistanceMatrixService.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "services/EventLoopRouteService.h"
+#include "support/ServiceTestSupport.h"
 
 using namespace trajetix;
 

@@ -8,11 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "batch/BatchFakes.h"
 #include "batch/BatchRun.h"
 #include "batch/LineCounter.h"
 #include "i18n/CodePage.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
+#include "support/BatchFakes.h"
+#include "support/TestFiles.h"
 
 namespace faults {
 
@@ -57,12 +58,6 @@ inline QString refusedRow(const QString &origin, const QString &destination)
 {
     const QString &text = texts().msgdlgbtnProcessarErroArq2;
     return origin + u';' + destination + u';' + text + u';' + text;
-}
-
-inline bool writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // The rows of a result file as they are on the disk: Windows-1252 lines, each

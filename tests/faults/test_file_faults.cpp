@@ -10,7 +10,7 @@
 #include "FaultSupport.h"
 #include "distance_matrix/DistanceMatrixService.h"
 #include "fake_service/FakeDistanceMatrix.h"
-#include "settings/PermissionScope.h"
+#include "support/PermissionScope.h"
 
 using namespace trajetix;
 using namespace faults;
@@ -57,12 +57,6 @@ QStringList everyRow(const QByteArray &addresses)
                     QString::fromLatin1(text.mid(semicolon + 1)) + QStringLiteral("!;1 km;2 mins");
     }
     return rows;
-}
-
-QByteArray fileBytes(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
 }
 
 } // namespace
@@ -128,7 +122,7 @@ void TestFileFaults::fileFault()
     run.input.addressPath = folder.filePath(QStringLiteral("addresses.csv"));
     run.input.resultPath = folder.filePath(QStringLiteral("out/result.csv"));
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("out")));
-    QVERIFY(writeFile(run.input.addressPath, addresses));
+    writeFile(run.input.addressPath, addresses);
     const QByteArray oldResult = "an earlier run's row\r\n";
 
     PermissionScope permissions;
@@ -145,7 +139,7 @@ void TestFileFaults::fileFault()
         break;
     case Fault::ResultFileReadOnly:
         QVERIFY(permissions.permissionsBind());
-        QVERIFY(writeFile(run.input.resultPath, oldResult));
+        writeFile(run.input.resultPath, oldResult);
         QVERIFY(QFile::setPermissions(run.input.resultPath,
                                       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         break;
@@ -188,7 +182,7 @@ void TestFileFaults::fileFault()
         QVERIFY(!QFileInfo::exists(run.input.resultPath));
         break;
     case Rows::OldContent:
-        QCOMPARE(fileBytes(run.input.resultPath), oldResult);
+        QCOMPARE(readFile(run.input.resultPath), oldResult);
         break;
     case Rows::NotReadable:
         // The run stopped at the first failed write, not after reading every line.
@@ -198,7 +192,7 @@ void TestFileFaults::fileFault()
     }
     if (Fault(fault) != Fault::AddressFileRemoved && Fault(fault) != Fault::AddressFileEmptied &&
         Fault(fault) != Fault::AddressFileCutMidLine)
-        QCOMPARE(fileBytes(run.input.addressPath), addresses);
+        QCOMPARE(readFile(run.input.addressPath), addresses);
 }
 
 void TestFileFaults::tenMegabyteLine_data()
@@ -228,7 +222,7 @@ void TestFileFaults::tenMegabyteLine()
     Run run(realService ? static_cast<RouteService &>(real) : scripted);
     run.input.addressPath = folder.filePath(QStringLiteral("addresses.csv"));
     run.input.resultPath = folder.filePath(QStringLiteral("result.csv"));
-    QVERIFY(writeFile(run.input.addressPath, (origin + u';' + destination).toLatin1()));
+    writeFile(run.input.addressPath, (origin + u';' + destination).toLatin1());
 
     QCOMPARE(countAddressLines(run.input.addressPath), std::optional<int>(1));
     QCOMPARE(int(run.start()), int(BatchOutcome::Completed));

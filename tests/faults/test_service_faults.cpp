@@ -214,7 +214,7 @@ void TestServiceFaults::serviceFault()
     Run run(service);
     run.input.addressPath = folder.filePath(QStringLiteral("addresses.csv"));
     run.input.resultPath = folder.filePath(QStringLiteral("result.csv"));
-    QVERIFY(writeFile(run.input.addressPath, addresses));
+    writeFile(run.input.addressPath, addresses);
 
     QCOMPARE(int(run.start()), outcome);
     QCOMPARE(run.sink.messages, messages);

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "main/WindowFakes.h"
+#include "support/WindowFakes.h"
 #include "main/untPrincipal.h"
-#include "settings/PermissionScope.h"
+#include "support/PermissionScope.h"
 #include "themes/ThemeManager.h"
 
 using trajetix::gui::TfrmPrincipal;

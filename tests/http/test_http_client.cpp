@@ -1,10 +1,10 @@
 #include <QTest>
 #include <algorithm>
 
-#include "common/ServiceTestSupport.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "http/FormEncoding.h"
 #include "http/HttpClient.h"
+#include "support/ServiceTestSupport.h"
 
 using namespace trajetix;
 

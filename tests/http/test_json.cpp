@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "http/Json.h"
+#include "http/JsonValue.h"
 
 using namespace trajetix;
 

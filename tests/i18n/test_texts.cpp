@@ -1,7 +1,10 @@
 #include <QtTest>
 
-#include "i18n/Messages.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSink.h"
+#include "i18n/ControlText.h"
+#include "i18n/Language.h"
+#include "i18n/MessageSlots.h"
+#include "i18n/WindowTexts.h"
 
 using namespace trajetix;
 

@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "WindowControls.h"
-#include "WindowFakes.h"
-#include "i18n/Texts.h"
+#include "support/WindowControls.h"
+#include "support/WindowFakes.h"
+#include "i18n/MessageSlots.h"
 #include "main/untPrincipal.h"
 #include "themes/Contrast.h"
 #include "themes/ThemeManager.h"

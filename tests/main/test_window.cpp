@@ -12,9 +12,11 @@
 
 #include <memory>
 
-#include "WindowControls.h"
-#include "WindowFakes.h"
-#include "i18n/Texts.h"
+#include "support/WindowControls.h"
+#include "support/WindowFakes.h"
+#include "i18n/ControlText.h"
+#include "i18n/Language.h"
+#include "i18n/MessageSlots.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;

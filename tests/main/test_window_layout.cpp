@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "WindowControls.h"
-#include "WindowFakes.h"
-#include "i18n/Texts.h"
+#include "support/WindowControls.h"
+#include "support/WindowFakes.h"
+#include "i18n/Language.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;

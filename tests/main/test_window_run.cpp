@@ -11,10 +11,11 @@
 #include <csignal>
 #include <memory>
 
-#include "WindowControls.h"
-#include "WindowFakes.h"
+#include "support/WindowControls.h"
+#include "support/WindowFakes.h"
 #include "fake_service/FakeDistanceMatrix.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
+#include "i18n/WindowTexts.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;

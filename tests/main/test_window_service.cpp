@@ -10,12 +10,12 @@
 
 #include <memory>
 
-#include "WindowControls.h"
-#include "WindowFakes.h"
+#include "support/WindowControls.h"
+#include "support/WindowFakes.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "i18n/ServiceTexts.h"
-#include "i18n/Texts.h"
+#include "i18n/MessageSlots.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;

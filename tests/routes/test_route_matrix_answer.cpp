@@ -3,9 +3,9 @@
 #include "routes/RouteMatrixAnswer.h"
 
 using namespace trajetix;
-using routes::MatrixAnswer;
+using routes::RouteMatrixAnswer;
 
-Q_DECLARE_METATYPE(trajetix::routes::MatrixAnswer::Kind)
+Q_DECLARE_METATYPE(trajetix::routes::RouteMatrixAnswer::Kind)
 
 class TestRouteMatrixAnswer : public QObject {
     Q_OBJECT
@@ -21,10 +21,10 @@ class TestRouteMatrixAnswer : public QObject {
 
 namespace {
 
-MatrixAnswer read(int httpStatus, const QByteArray &body)
+RouteMatrixAnswer read(int httpStatus, const QByteArray &body)
 {
     const std::optional<JsonValue> json = JsonValue::parse(QString::fromUtf8(body));
-    return routes::readMatrixAnswer(httpStatus, json ? &*json : nullptr);
+    return routes::readRouteMatrixAnswer(httpStatus, json ? &*json : nullptr);
 }
 
 const QByteArray texts = R"("localizedValues":{"distance":{"text":"12,3 km"},"duration":{"text":"15 min"}})";
@@ -95,8 +95,8 @@ void TestRouteMatrixAnswer::elements()
     QFETCH(bool, hasTexts);
     QFETCH(QString, distance);
 
-    const MatrixAnswer a = read(200, body);
-    QCOMPARE(a.kind, MatrixAnswer::Kind::Element);
+    const RouteMatrixAnswer a = read(200, body);
+    QCOMPARE(a.kind, RouteMatrixAnswer::Kind::Element);
     QCOMPARE(a.routeFound, found);
     QCOMPARE(a.elementStatus, elementStatus);
     QCOMPARE(a.hasTexts, hasTexts);
@@ -149,8 +149,8 @@ void TestRouteMatrixAnswer::refusals()
     QFETCH(QString, status);
     QFETCH(QString, message);
 
-    const MatrixAnswer a = read(httpStatus, body);
-    QCOMPARE(a.kind, MatrixAnswer::Kind::Error);
+    const RouteMatrixAnswer a = read(httpStatus, body);
+    QCOMPARE(a.kind, RouteMatrixAnswer::Kind::Error);
     QCOMPARE(a.errorStatus, status);
     QCOMPARE(a.errorMessage, message);
 }
@@ -185,7 +185,7 @@ void TestRouteMatrixAnswer::unreadable()
 {
     QFETCH(int, httpStatus);
     QFETCH(QByteArray, body);
-    QCOMPARE(read(httpStatus, body).kind, MatrixAnswer::Kind::Unreadable);
+    QCOMPARE(read(httpStatus, body).kind, RouteMatrixAnswer::Kind::Unreadable);
 }
 
 QTEST_GUILESS_MAIN(TestRouteMatrixAnswer)

@@ -2,7 +2,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "http/Json.h"
+#include "http/JsonValue.h"
 #include "routes/RouteMatrixRequest.h"
 
 using namespace trajetix;

@@ -7,13 +7,13 @@
 #include <atomic>
 #include <memory>
 
-#include "common/ServiceTestSupport.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "routes/RouteMatrixRequest.h"
 #include "routes/RoutesService.h"
 #include "services/EventLoopRouteService.h"
-#include "services/RouteServiceFactory.h"
+#include "services/MakeRouteService.h"
+#include "support/ServiceTestSupport.h"
 
 using namespace trajetix;
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "common/FakeWaitClock.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "routes/RoutesService.h"
+#include "services/MakeRouteService.h"
 #include "services/PacedRouteService.h"
-#include "services/RouteServiceFactory.h"
 #include "services/ServiceChain.h"
+#include "support/FakeWaitClock.h"
 
 using namespace trajetix;
 

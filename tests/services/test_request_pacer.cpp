@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "common/FakeWaitClock.h"
 #include "services/RequestPacer.h"
+#include "support/FakeWaitClock.h"
 
 using namespace trajetix;
 using std::chrono::milliseconds;

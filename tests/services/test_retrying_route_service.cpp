@@ -3,14 +3,14 @@
 #include <atomic>
 #include <memory>
 
-#include "common/FakeWaitClock.h"
-#include "common/ServiceTestSupport.h"
 #include "distance_matrix/DistanceMatrixService.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "routes/RoutesService.h"
+#include "services/MakeRouteService.h"
 #include "services/RetryingRouteService.h"
-#include "services/RouteServiceFactory.h"
+#include "support/FakeWaitClock.h"
+#include "support/ServiceTestSupport.h"
 
 using namespace trajetix;
 

@@ -3,7 +3,8 @@
 #include "settings/ProfileFile.h"
 
 #include "FileModes.h"
-#include "PermissionScope.h"
+#include "support/PermissionScope.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,21 +40,6 @@ QByteArray utf16le(const QString &text)
 QByteArray utf16be(const QString &text)
 {
     return QByteArray("\xFE\xFF") + utf16(text, false);
-}
-
-QByteArray fileBytes(const QString &name)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void putFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QString writeError(ProfileFile &file, const QString &section, const QString &key, const QString &value)
@@ -185,9 +171,9 @@ void TestProfileFile::readsValues()
     QFETCH(QString, value);
 
     const QString name = path(QStringLiteral("config.ini"));
-    putFile(name, file);
+    writeFile(name, file);
     QCOMPARE(ProfileFile(name).readString(section, key, QStringLiteral("<default>")), value);
-    QCOMPARE(fileBytes(name), file);
+    QCOMPARE(readFile(name), file);
 }
 
 void TestProfileFile::readsDefaultWithoutFile()
@@ -332,10 +318,10 @@ void TestProfileFile::writesValues()
 
     const QString name = path(QStringLiteral("config.ini"));
     if (!before.isNull())
-        putFile(name, before);
+        writeFile(name, before);
     ProfileFile file(name);
     file.writeString(QStringLiteral("DADOS"), key, value);
-    QCOMPARE(fileBytes(name), after);
+    QCOMPARE(readFile(name), after);
 }
 
 void TestProfileFile::writesFiveKeysInOrder()
@@ -354,7 +340,7 @@ void TestProfileFile::writesFiveKeysInOrder()
         file.writeString(QStringLiteral("DADOS"), key, value);
         // Each write is in the file when the call returns.
         expected += (key + u'=' + value).toLatin1() + "\r\n";
-        QCOMPARE(fileBytes(name), expected);
+        QCOMPARE(readFile(name), expected);
     }
     QCOMPARE(expected, QByteArray("[DADOS]\r\ncaminhoenderecos=/home/ana/endere\xe7os\r\nmododeslocamento=2\r\n"
                                   "chaveapigoogle=AIzaFakeKey-for-tests\r\nidioma=0\r\naparencia=Windows\r\n"));
@@ -362,7 +348,7 @@ void TestProfileFile::writesFiveKeysInOrder()
     // A second close writes the same keys again: same file.
     for (const auto &[key, value] : keys)
         file.writeString(QStringLiteral("DADOS"), key, value);
-    QCOMPARE(fileBytes(name), expected);
+    QCOMPARE(readFile(name), expected);
     for (const auto &[key, value] : keys)
         QCOMPARE(file.readString(QStringLiteral("DADOS"), key), value);
 }
@@ -392,17 +378,17 @@ void TestProfileFile::rejectsInvalidNames()
     QFETCH(QString, key);
     const QString name = path(QStringLiteral("config.ini"));
     const QByteArray before("[DADOS]\r\nidioma=0\r\n");
-    putFile(name, before);
+    writeFile(name, before);
     ProfileFile file(name);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, file.writeString(section, key, QStringLiteral("1")));
-    QCOMPARE(fileBytes(name), before);
+    QCOMPARE(readFile(name), before);
 }
 
 void TestProfileFile::readOnlyFileIsReportedAndKept()
 {
     const QString name = path(QStringLiteral("config.ini"));
     const QByteArray before("[DADOS]\r\nchaveapigoogle=old\r\n");
-    putFile(name, before);
+    writeFile(name, before);
     QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     // Refused as marked read-only whoever runs it, root included.
@@ -411,13 +397,13 @@ void TestProfileFile::readOnlyFileIsReportedAndKept()
     const QString message = writeError(file, QStringLiteral("DADOS"), QStringLiteral("chaveapigoogle"), secret);
     QCOMPARE(message, QStringLiteral("Unable to write to ") + name);
     QVERIFY(!message.contains(secret));
-    QCOMPARE(fileBytes(name), before);
+    QCOMPARE(readFile(name), before);
     QCOMPARE(modeOf(name), mode_t(0444));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("config.ini")});
 
     // Every later attempt fails the same way.
     QCOMPARE(writeError(file, QStringLiteral("DADOS"), QStringLiteral("idioma"), QStringLiteral("1")), message);
-    QCOMPARE(fileBytes(name), before);
+    QCOMPARE(readFile(name), before);
 }
 
 void TestProfileFile::missingFolderIsReported()
@@ -429,11 +415,11 @@ void TestProfileFile::missingFolderIsReported()
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
 
     // A "folder" that is a file.
-    putFile(path(QStringLiteral("plain")), "x");
+    writeFile(path(QStringLiteral("plain")), "x");
     ProfileFile underFile(path(QStringLiteral("plain/config.ini")));
     QCOMPARE(writeError(underFile, QStringLiteral("DADOS"), QStringLiteral("idioma"), QStringLiteral("1")),
              QStringLiteral("Unable to write to ") + path(QStringLiteral("plain/config.ini")));
-    QCOMPARE(fileBytes(path(QStringLiteral("plain"))), QByteArray("x"));
+    QCOMPARE(readFile(path(QStringLiteral("plain"))), QByteArray("x"));
 }
 
 void TestProfileFile::folderNameIsReported()
@@ -459,7 +445,7 @@ void TestProfileFile::relativeNameIsReportedInFull()
 
     ProfileFile here(QStringLiteral("config.ini"));
     here.writeString(QStringLiteral("DADOS"), QStringLiteral("idioma"), QStringLiteral("1"));
-    QCOMPARE(fileBytes(path(QStringLiteral("config.ini"))), QByteArray("[DADOS]\r\nidioma=1\r\n"));
+    QCOMPARE(readFile(path(QStringLiteral("config.ini"))), QByteArray("[DADOS]\r\nidioma=1\r\n"));
 }
 
 void TestProfileFile::createdFileIsOwnerOnly()
@@ -478,13 +464,13 @@ void TestProfileFile::createdFileIsOwnerOnly()
 void TestProfileFile::keepsPermissionsAndLeavesNoTempFile()
 {
     const QString name = path(QStringLiteral("config.ini"));
-    putFile(name, "[DADOS]\r\nidioma=0\r\n");
+    writeFile(name, "[DADOS]\r\nidioma=0\r\n");
     QVERIFY(::chmod(QFile::encodeName(name).constData(), 0640) == 0);
 
     ProfileFile file(name);
     file.writeString(QStringLiteral("DADOS"), QStringLiteral("idioma"), QStringLiteral("1"));
     file.writeString(QStringLiteral("DADOS"), QStringLiteral("aparencia"), QStringLiteral("Windows"));
-    QCOMPARE(fileBytes(name), QByteArray("[DADOS]\r\nidioma=1\r\naparencia=Windows\r\n"));
+    QCOMPARE(readFile(name), QByteArray("[DADOS]\r\nidioma=1\r\naparencia=Windows\r\n"));
     QCOMPARE(modeOf(name), mode_t(0640));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("config.ini")});
@@ -495,13 +481,13 @@ void TestProfileFile::symbolicLinkStaysLink()
     QVERIFY(QDir().mkdir(path(QStringLiteral("real"))));
     const QString target = path(QStringLiteral("real/settings.ini"));
     const QString link = path(QStringLiteral("config.ini"));
-    putFile(target, "[DADOS]\r\nidioma=0\r\n");
+    writeFile(target, "[DADOS]\r\nidioma=0\r\n");
     QVERIFY(QFile::link(target, link));
 
     ProfileFile file(link);
     file.writeString(QStringLiteral("DADOS"), QStringLiteral("idioma"), QStringLiteral("2"));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(fileBytes(target), QByteArray("[DADOS]\r\nidioma=2\r\n"));
+    QCOMPARE(readFile(target), QByteArray("[DADOS]\r\nidioma=2\r\n"));
     QCOMPARE(file.readString(QStringLiteral("DADOS"), QStringLiteral("idioma")), QStringLiteral("2"));
 }
 
@@ -509,13 +495,13 @@ void TestProfileFile::hardLinksStayLinked()
 {
     const QString name = path(QStringLiteral("config.ini"));
     const QString other = path(QStringLiteral("other.ini"));
-    putFile(name, "[DADOS]\r\nidioma=0\r\n");
+    writeFile(name, "[DADOS]\r\nidioma=0\r\n");
     QVERIFY(::link(QFile::encodeName(name).constData(), QFile::encodeName(other).constData()) == 0);
 
     ProfileFile file(name);
     file.writeString(QStringLiteral("DADOS"), QStringLiteral("idioma"), QStringLiteral("2"));
-    QCOMPARE(fileBytes(name), QByteArray("[DADOS]\r\nidioma=2\r\n"));
-    QCOMPARE(fileBytes(other), QByteArray("[DADOS]\r\nidioma=2\r\n"));
+    QCOMPARE(readFile(name), QByteArray("[DADOS]\r\nidioma=2\r\n"));
+    QCOMPARE(readFile(other), QByteArray("[DADOS]\r\nidioma=2\r\n"));
 }
 
 void TestProfileFile::rewritesInPlaceWhenFolderIsReadOnly()
@@ -524,7 +510,7 @@ void TestProfileFile::rewritesInPlaceWhenFolderIsReadOnly()
     const QString folder = path(QStringLiteral("locked"));
     const QString name = path(QStringLiteral("locked/config.ini"));
     const QByteArray longValue(300, 'k');
-    putFile(name, "; kept\r\n[DADOS]\r\nchaveapigoogle=" + longValue + "\r\nidioma=0\r\n");
+    writeFile(name, "; kept\r\n[DADOS]\r\nchaveapigoogle=" + longValue + "\r\nidioma=0\r\n");
     QVERIFY(::chmod(QFile::encodeName(name).constData(), 0644) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
     auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
@@ -536,10 +522,10 @@ void TestProfileFile::rewritesInPlaceWhenFolderIsReadOnly()
         ProfileFile file(name);
         // Shorter: the rest of the old content must not remain.
         file.writeString(QStringLiteral("DADOS"), QStringLiteral("chaveapigoogle"), QStringLiteral("short"));
-        QCOMPARE(fileBytes(name), QByteArray("; kept\r\n[DADOS]\r\nchaveapigoogle=short\r\nidioma=0\r\n"));
+        QCOMPARE(readFile(name), QByteArray("; kept\r\n[DADOS]\r\nchaveapigoogle=short\r\nidioma=0\r\n"));
         // Longer.
         file.writeString(QStringLiteral("DADOS"), QStringLiteral("aparencia"), QStringLiteral("Amethyst Kamri"));
-        QCOMPARE(fileBytes(name), QByteArray("; kept\r\n[DADOS]\r\nchaveapigoogle=short\r\nidioma=0\r\naparencia=Amethyst Kamri\r\n"));
+        QCOMPARE(readFile(name), QByteArray("; kept\r\n[DADOS]\r\nchaveapigoogle=short\r\nidioma=0\r\naparencia=Amethyst Kamri\r\n"));
     }
     QCOMPARE(modeOf(name), mode_t(0644));
     QCOMPARE(statOf(name).st_ino, inode); // rewritten, not replaced

@@ -1,13 +1,12 @@
 #include <QtTest>
 
 #include "settings/SettingsFiles.h"
-#include "settings/SettingsLocation.h"
 #include "settings/WindowSettings.h"
 
 #include "AnotherUser.h"
 #include "FileModes.h"
-#include "PermissionScope.h"
-#include "common/TestFiles.h"
+#include "support/PermissionScope.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

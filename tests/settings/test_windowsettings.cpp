@@ -5,8 +5,8 @@
 
 #include "AnotherUser.h"
 #include "FileModes.h"
-#include "PermissionScope.h"
-#include "common/TestFiles.h"
+#include "support/PermissionScope.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QScopeGuard>

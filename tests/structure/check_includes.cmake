@@ -1,5 +1,5 @@
 # Checks the layers of src/ by the includes of our own headers (#include "area/File.h"):
-# - http includes nothing of ours but http;
+# - files and http include nothing of ours but themselves;
 # - distance_matrix and routes never include each other, nor services;
 # - only main and cli include services;
 # - nothing outside main and cli includes main or cli.
@@ -22,8 +22,8 @@ endforeach()
 function(judge from to out)
     set(reason "")
     if(from STREQUAL to)
-    elseif(from STREQUAL "http")
-        set(reason "http includes nothing of ours but http")
+    elseif(from MATCHES "^(files|http)$")
+        set(reason "${from} includes nothing of ours but ${from}")
     elseif(from MATCHES "^(distance_matrix|routes)$" AND to MATCHES "^(distance_matrix|routes|services)$")
         set(reason "distance_matrix and routes include neither each other nor services")
     elseif(to STREQUAL "services" AND NOT from MATCHES "^(main|cli)$")

@@ -5,7 +5,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "support/TestFiles.h"
 #include "themes/Contrast.h"
+#include "themes/Theme.h"
 #include "themes/ThemeCatalogue.h"
 
 using namespace trajetix;
@@ -108,13 +110,6 @@ QJsonObject withRole(QJsonObject theme, const QString &group, const QString &rol
 QByteArray json(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
 }
 
 } // namespace

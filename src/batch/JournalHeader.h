@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "batch/FileIdentity.h"
+#include "files/FileIdentity.h"
 
 namespace trajetix {
 
@@ -30,14 +30,6 @@ struct JournalHeader {
     QByteArray encode() const;
     // False when the bytes are not a header of this version.
     static bool decode(const QByteArray &bytes, JournalHeader &header);
-};
-
-struct JournalRecord {
-    quint64 line = 0;
-    quint32 row = 0;
-
-    void encodeInto(char *out) const;
-    static JournalRecord decode(const char *in);
 };
 
 // Where the journal of a result file lives.

@@ -1,4 +1,4 @@
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 
 #include <QFile>
 

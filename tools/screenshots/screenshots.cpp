@@ -1,5 +1,5 @@
-// Builds the main window with nothing outside it (no dialogs, no boxes, no network)
-// and saves pictures of it:
+// Builds the main window with the tests' fakes for everything outside it (no dialogs, no
+// boxes, no network) and saves pictures of it:
 //   trajetix-screenshots <folder> [--themes <folder>] [--review <folder>]
 // <folder>: each tab in Portuguese and in Chinese, in the system look; the routes tab
 // shows an accepted address file and a chosen destination. Then the settings tab with the
@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,71 +33,56 @@
 #include <cstdio>
 #include <memory>
 
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 #include "main/QtEffects.h"
-#include "main/WindowEffects.h"
 #include "main/untPrincipal.h"
+#include "support/WindowControls.h"
+#include "support/WindowFakes.h"
 #include "themes/ThemeManager.h"
 
 using namespace trajetix::gui;
 
 namespace {
 
-class SampleFile : public AddressFileDialog {
-  public:
-    explicit SampleFile(const QString &name) : m_name(name) {}
-    Outcome choose(QWidget *, const Request &, QStringList &fileNames) override
+// The window with the fakes of the tests for everything outside it: the address-file dialog
+// and the folder chooser answer with the sample file and its folder every time, and every
+// message is kept for the end instead of being shown.
+struct SampleWindow {
+    SampleWindow(const QString &addressFile, const QString &folder, const QString &settingsFile)
+        : addressFile(addressFile), folder(folder)
     {
-        fileNames = QStringList{m_name};
-        return Outcome::Confirmed;
+        WindowOptions options = fakes.options();
+        // A settings file of its own, never the program's.
+        options.settingsFile = settingsFile;
+        window = std::make_unique<TfrmPrincipal>(options);
+        ui = std::make_unique<WindowControls>(*window);
+        if (!ui->missing.isEmpty())
+            qFatal("the window has no %s", qPrintable(ui->missing.join(u' ')));
+    }
+    // Whatever the window said, so that a picture showing a failure does not pass unnoticed.
+    ~SampleWindow()
+    {
+        for (const auto &[kind, text] : fakes.messages.shown)
+            std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        for (const QString &text : fakes.errorBox.texts)
+            std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
 
-  private:
-    QString m_name;
+    // The sample file and its folder chosen, as the user would choose them.
+    void chooseSamples()
+    {
+        fakes.fileDialog.confirm({addressFile});
+        ui->btbtnArquivoEnderecos->click();
+        fakes.folderChooser.folders.enqueue(folder);
+        ui->btbtnDiretorioDestino->click();
+    }
+
+    const QString addressFile;
+    const QString folder;
+    Fakes fakes;
+    std::unique_ptr<TfrmPrincipal> window;
+    std::unique_ptr<WindowControls> ui;
 };
-
-class SampleFolder : public FolderChooser {
-  public:
-    explicit SampleFolder(const QString &folder) : m_folder(folder) {}
-    QString choose(QWidget *, const QString &, bool) override { return m_folder; }
-
-  private:
-    QString m_folder;
-};
-
-class Silent : public trajetix::MessageSink, public EscapedErrorBox, public LinkOpener {
-  public:
-    void showMessage(trajetix::MessageKind, const QString &text) override { report(text); }
-    void showEscapedError(QWidget *, const QString &text) override { report(text); }
-    void open(const QUrl &) override {}
-
-  private:
-    static void report(const QString &text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-};
-
-// A control of the window, by its object name.
-template <typename T = QWidget> T *control(const QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("the window has no %s", name);
-    return found;
-}
-
-QTabWidget *tabControl(const QWidget &window)
-{
-    return control<QTabWidget>(window, "pgcPrincipal");
-}
-
-QComboBox *list(const QWidget &window, const char *name)
-{
-    return control<QComboBox>(window, name);
-}
-
-void click(const QWidget &window, const char *button)
-{
-    control<QPushButton>(window, button)->click();
-}
 
 // Lets the window settle after a change of language, theme or tab.
 void settle()
@@ -145,22 +131,20 @@ QString fileNameOf(const QString &theme)
     return name;
 }
 
-QStringList themesInListOrder(const TfrmPrincipal &window)
+QStringList themesInListOrder(const WindowControls &ui)
 {
     QStringList names;
-    for (int i = 0; i < list(window, "cmbxAparencia")->count(); ++i)
-        names << list(window, "cmbxAparencia")->itemText(i);
+    for (int i = 0; i < ui.cmbxAparencia->count(); ++i)
+        names << ui.cmbxAparencia->itemText(i);
     return names;
 }
 
-void applyTheme(TfrmPrincipal &window, const QString &name)
+void applyTheme(const WindowControls &ui, const QString &name)
 {
     trajetix::ThemeManager::instance().apply(name, true);
     // The list shows the theme in force, as after the user's own choice.
-    list(window, "cmbxAparencia")->blockSignals(true);
-    list(window, "cmbxAparencia")
-        ->setCurrentIndex(list(window, "cmbxAparencia")->findText(name, Qt::MatchFixedString));
-    list(window, "cmbxAparencia")->blockSignals(false);
+    const QSignalBlocker quiet(ui.cmbxAparencia);
+    ui.cmbxAparencia->setCurrentIndex(ui.cmbxAparencia->findText(name, Qt::MatchFixedString));
     settle();
 }
 
@@ -201,32 +185,33 @@ QImage contactSheet(const QList<QPair<QString, QImage>> &pictures)
 
 // The routes tab part-way through a run: file and destination chosen, the count shown,
 // the fifth of twelve lines at its second step.
-bool saveGallery(TfrmPrincipal &window, const QDir &out)
+bool saveGallery(SampleWindow &sample, const QDir &out)
 {
+    TfrmPrincipal &window = *sample.window;
+    const WindowControls &ui = *sample.ui;
     window.Traduzir(trajetix::Portuguese);
-    click(window, "btbtnArquivoEnderecos");
-    click(window, "btbtnDiretorioDestino");
-    tabControl(window)->setCurrentWidget(control(window, "tbshtRoteamento"));
-    control<QProgressBar>(window, "prgBarGeral")->setMaximum(window.totalLines());
-    control<QProgressBar>(window, "prgBarGeral")->setValue(5);
-    control<QProgressBar>(window, "prgBarAtual")->setMaximum(3);
-    control<QProgressBar>(window, "prgBarAtual")->setValue(2);
+    sample.chooseSamples();
+    ui.pgcPrincipal->setCurrentWidget(ui.tbshtRoteamento);
+    ui.prgBarGeral->setMaximum(window.totalLines());
+    ui.prgBarGeral->setValue(5);
+    ui.prgBarAtual->setMaximum(3);
+    ui.prgBarAtual->setValue(2);
     // The Stop button is usable while a run is in progress.
-    control(window, "btbtnParar")->setEnabled(true);
-    control(window, "btbtnProcessar")->setFocus();
+    ui.btbtnParar->setEnabled(true);
+    ui.btbtnProcessar->setFocus();
 
     QList<QPair<QString, QImage>> pictures;
-    for (const QString &theme : themesInListOrder(window)) {
-        applyTheme(window, theme);
+    for (const QString &theme : themesInListOrder(ui)) {
+        applyTheme(ui, theme);
         const QImage picture = window.grab().toImage();
         if (!save(picture, out.filePath(fileNameOf(theme) + QStringLiteral(".png"))))
             return false;
         pictures.append({theme, picture});
     }
-    applyTheme(window, trajetix::ThemeManager::systemName());
-    control<QProgressBar>(window, "prgBarGeral")->reset();
-    control<QProgressBar>(window, "prgBarAtual")->reset();
-    control(window, "btbtnParar")->setEnabled(false);
+    applyTheme(ui, trajetix::ThemeManager::systemName());
+    ui.prgBarGeral->reset();
+    ui.prgBarAtual->reset();
+    ui.btbtnParar->setEnabled(false);
     return !pictures.isEmpty() &&
            save(contactSheet(pictures), out.filePath(QStringLiteral("contact-sheet.png")));
 }
@@ -262,16 +247,16 @@ void resizeTo(TfrmPrincipal &window, Size size)
 }
 
 // Each tab of the window in one language at one size, named <tab>-<language>-<size>.png.
-bool saveTabs(TfrmPrincipal &window, const QDir &out, const Language &language, Size size)
+bool saveTabs(SampleWindow &sample, const QDir &out, const Language &language, Size size)
 {
     static const char *const sizeNames[] = {"minimum", "first", "maximised"};
+    TfrmPrincipal &window = *sample.window;
     window.Traduzir(language.index);
-    click(window, "btbtnArquivoEnderecos");
-    click(window, "btbtnDiretorioDestino");
+    sample.chooseSamples();
     settle();
     resizeTo(window, size);
     for (int tab = 0; tab < 3; ++tab) {
-        tabControl(window)->setCurrentIndex(tab);
+        sample.ui->pgcPrincipal->setCurrentIndex(tab);
         settle();
         const QString name = out.filePath(QStringLiteral("%1-%2-%3.png")
                                               .arg(QLatin1String(tabNames[tab]), QLatin1String(language.tag),
@@ -283,11 +268,11 @@ bool saveTabs(TfrmPrincipal &window, const QDir &out, const Language &language, 
     return true;
 }
 
-bool saveSizes(TfrmPrincipal &window, const QDir &out)
+bool saveSizes(SampleWindow &sample, const QDir &out)
 {
     for (const Language &language : allLanguages) {
         for (Size size : {Size::Minimum, Size::First, Size::Maximised}) {
-            if (!saveTabs(window, out, language, size))
+            if (!saveTabs(sample, out, language, size))
                 return false;
         }
     }
@@ -296,24 +281,25 @@ bool saveSizes(TfrmPrincipal &window, const QDir &out)
 
 // Every theme's settings tab with a list open, and one of the program's message
 // boxes, taken from the screen.
-bool saveReview(TfrmPrincipal &window, const QDir &out)
+bool saveReview(SampleWindow &sample, const QDir &out)
 {
+    TfrmPrincipal &window = *sample.window;
+    const WindowControls &ui = *sample.ui;
     window.Traduzir(trajetix::Portuguese);
-    tabControl(window)->setCurrentWidget(control(window, "tbshtConfiguracao"));
+    ui.pgcPrincipal->setCurrentWidget(ui.tbshtConfiguracao);
     QScreen *screen = window.screen();
-    for (const QString &theme : themesInListOrder(window)) {
-        applyTheme(window, theme);
+    for (const QString &theme : themesInListOrder(ui)) {
+        applyTheme(ui, theme);
         window.activateWindow();
         // The language list: short, with pictures, and it leaves the rest of the tab in view.
-        list(window, "cmbxIdioma")->setFocus();
-        list(window, "cmbxIdioma")->showPopup();
+        ui.cmbxIdioma->setFocus();
+        ui.cmbxIdioma->showPopup();
         settleOnScreen();
-        QRect area =
-            window.frameGeometry().united(list(window, "cmbxIdioma")->view()->window()->frameGeometry());
+        QRect area = window.frameGeometry().united(ui.cmbxIdioma->view()->window()->frameGeometry());
         if (!save(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
                   out.filePath(fileNameOf(theme) + QStringLiteral("-settings.png"))))
             return false;
-        list(window, "cmbxIdioma")->hidePopup();
+        ui.cmbxIdioma->hidePopup();
 
         std::unique_ptr<QMessageBox> box(makeMessageBox(
             &window, QMessageBox::Warning, trajetix::messageKindTitle(trajetix::MessageKind::Warning),
@@ -326,7 +312,7 @@ bool saveReview(TfrmPrincipal &window, const QDir &out)
                   out.filePath(fileNameOf(theme) + QStringLiteral("-message.png"))))
             return false;
     }
-    applyTheme(window, trajetix::ThemeManager::systemName());
+    applyTheme(ui, trajetix::ThemeManager::systemName());
     return true;
 }
 
@@ -383,29 +369,17 @@ int main(int argc, char **argv)
             file.write("Rua A, 1, Campo Grande;Rua B, 2, Corumba\r\n");
     }
 
-    SampleFile dialog(addresses);
-    SampleFolder chooser(folder);
-    Silent silent;
-    WindowOptions options;
-    options.effects.messages = &silent;
-    options.effects.errorBox = &silent;
-    options.effects.linkOpener = &silent;
-    options.effects.fileDialog = &dialog;
-    options.effects.folderChooser = &chooser;
-    // A settings file of its own, never the program's.
-    options.settingsFile = work.filePath(QStringLiteral("config.ini"));
-
-    TfrmPrincipal window(options);
+    SampleWindow sample(addresses, folder, work.filePath(QStringLiteral("config.ini")));
+    TfrmPrincipal &window = *sample.window;
+    const WindowControls &ui = *sample.ui;
     window.show();
-    control<QLineEdit>(window, "edtChaveAPIGoogle")
-        ->setText(QStringLiteral("AIzaSyExampleExampleExample0000000000"));
+    ui.edtChaveAPIGoogle->setText(QStringLiteral("AIzaSyExampleExampleExample0000000000"));
 
     for (const Language &language : {allLanguages[0], allLanguages[6]}) {
         window.Traduzir(language.index);
-        click(window, "btbtnArquivoEnderecos");
-        click(window, "btbtnDiretorioDestino");
+        sample.chooseSamples();
         for (int tab = 0; tab < 3; ++tab) {
-            tabControl(window)->setCurrentIndex(tab);
+            ui.pgcPrincipal->setCurrentIndex(tab);
             settle();
             const QString name = out.filePath(
                 QStringLiteral("%1-%2.png").arg(QLatin1String(tabNames[tab]), QLatin1String(language.tag)));
@@ -413,25 +387,23 @@ int main(int argc, char **argv)
                 return 1;
         }
     }
-    if (!saveTabs(window, out, allLanguages[3], Size::Minimum) ||
-        !saveTabs(window, out, allLanguages[4], Size::Minimum) ||
-        !saveTabs(window, out, allLanguages[0], Size::Maximised))
+    if (!saveTabs(sample, out, allLanguages[3], Size::Minimum) ||
+        !saveTabs(sample, out, allLanguages[4], Size::Minimum) ||
+        !saveTabs(sample, out, allLanguages[0], Size::Maximised))
         return 1;
-    if (!sizesFolder.isEmpty() && !saveSizes(window, QDir(sizesFolder)))
+    if (!sizesFolder.isEmpty() && !saveSizes(sample, QDir(sizesFolder)))
         return 1;
-    if (!themesFolder.isEmpty() && !saveGallery(window, QDir(themesFolder)))
+    if (!themesFolder.isEmpty() && !saveGallery(sample, QDir(themesFolder)))
         return 1;
-    if (!reviewFolder.isEmpty() && !saveReview(window, QDir(reviewFolder)))
+    if (!reviewFolder.isEmpty() && !saveReview(sample, QDir(reviewFolder)))
         return 1;
 
     // Last, since it changes the service and the mode: the settings tab with the Routes
     // API and walking chosen, where the beta notice shows.
     window.Traduzir(trajetix::Portuguese);
-    list(window, "cmbxServico")->setCurrentIndex(int(trajetix::ServiceChoice::Routes));
-    emit list(window, "cmbxServico")->activated(list(window, "cmbxServico")->currentIndex());
-    list(window, "cmbxModo")->setCurrentIndex(1);
-    emit list(window, "cmbxModo")->activated(1);
-    tabControl(window)->setCurrentWidget(control(window, "tbshtConfiguracao"));
+    userPicks(ui.cmbxServico, int(trajetix::ServiceChoice::Routes));
+    userPicks(ui.cmbxModo, 1);
+    ui.pgcPrincipal->setCurrentWidget(ui.tbshtConfiguracao);
     settle();
     return save(window.grab().toImage(), out.filePath(QStringLiteral("settings-routes-pt.png"))) ? 0 : 1;
 }

@@ -1,6 +1,6 @@
-#include "batch/FileError.h"
+#include "files/FileError.h"
 
-#include "batch/PosixFile.h"
+#include "files/PosixFile.h"
 
 namespace trajetix {
 

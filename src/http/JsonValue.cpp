@@ -1,4 +1,4 @@
-#include "http/Json.h"
+#include "http/JsonValue.h"
 
 namespace trajetix {
 

@@ -20,7 +20,7 @@
 
 #include "batch/RouteService.h"
 #include "batch/RunProgress.h"
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 
 namespace batchtest {
 
@@ -79,6 +79,48 @@ inline Answer failing(Answer::Kind kind)
 
 using Script = QList<Answer>;
 
+// The last answer that arrived, read in the run's three steps as a real client reads it:
+// nothing before the first answer, and the failing step of an unreadable one.
+class HeldAnswer {
+  public:
+    void hold(const Answer &answer)
+    {
+        m_answer = answer;
+        m_present = true;
+    }
+    // An answer is held, and the service refused it.
+    bool isRefusal() const { return m_present && m_answer.kind == Answer::Refused; }
+
+    bool readStatus(QString &status) const
+    {
+        if (!m_present || m_answer.kind == Answer::StatusUnreadable)
+            return false;
+        status = m_answer.kind == Answer::Refused ? m_answer.status : QStringLiteral("OK");
+        return true;
+    }
+    bool readAddressesAndElement(QString &origin, QString &destination, QString &elementStatus) const
+    {
+        if (!m_present || m_answer.kind == Answer::AddressesUnreadable)
+            return false;
+        origin = m_answer.origin;
+        destination = m_answer.destination;
+        elementStatus = m_answer.kind == Answer::NotFound ? m_answer.element : QStringLiteral("OK");
+        return true;
+    }
+    bool readDistanceAndDuration(QString &distance, QString &duration) const
+    {
+        if (!m_present || m_answer.kind == Answer::DistanceUnreadable)
+            return false;
+        distance = m_answer.distance;
+        duration = m_answer.duration;
+        return true;
+    }
+
+  private:
+    Answer m_answer;
+    bool m_present = false;
+};
+
 // Answers request n with script[n]; past the script's end every pair is found and
 // resolved to "<origin>!" / "<destination>!". Like a real client it keeps the last
 // answer that arrived, so reading after a failed send would see the earlier line's.
@@ -105,36 +147,23 @@ class ScriptedService : public trajetix::RouteService {
                                                     QStringLiteral("1 km"), QStringLiteral("2 mins"));
         if (answer.kind == Answer::SendFails)
             return false;
-        m_held = answer;
-        m_hasAnswer = true;
+        m_held.hold(answer);
         return true;
     }
     bool readStatus(QString &status) override
     {
         calls << QStringLiteral("status");
-        if (!m_hasAnswer || m_held.kind == Answer::StatusUnreadable)
-            return false;
-        status = m_held.kind == Answer::Refused ? m_held.status : QStringLiteral("OK");
-        return true;
+        return m_held.readStatus(status);
     }
     bool readAddressesAndElement(QString &origin, QString &destination, QString &elementStatus) override
     {
         calls << QStringLiteral("addresses");
-        if (!m_hasAnswer || m_held.kind == Answer::AddressesUnreadable)
-            return false;
-        origin = m_held.origin;
-        destination = m_held.destination;
-        elementStatus = m_held.kind == Answer::NotFound ? m_held.element : QStringLiteral("OK");
-        return true;
+        return m_held.readAddressesAndElement(origin, destination, elementStatus);
     }
     bool readDistanceAndDuration(QString &distance, QString &duration) override
     {
         calls << QStringLiteral("distance");
-        if (!m_hasAnswer || m_held.kind == Answer::DistanceUnreadable)
-            return false;
-        distance = m_held.distance;
-        duration = m_held.duration;
-        return true;
+        return m_held.readDistanceAndDuration(distance, duration);
     }
 
     QStringList calls;
@@ -154,8 +183,7 @@ class ScriptedService : public trajetix::RouteService {
 
   private:
     Script m_script;
-    Answer m_held;
-    bool m_hasAnswer = false;
+    HeldAnswer m_held;
     QString m_origin;
     QString m_destination;
 };
@@ -231,45 +259,27 @@ class KeyedService : public trajetix::RouteService {
         --a.inFlight;
         if (answer.kind == Answer::SendFails)
             return false;
-        m_held = answer;
-        m_hasAnswer = true;
+        m_held.hold(answer);
         return true;
     }
-    bool readStatus(QString &status) override
-    {
-        if (!m_hasAnswer || m_held.kind == Answer::StatusUnreadable)
-            return false;
-        status = m_held.kind == Answer::Refused ? m_held.status : QStringLiteral("OK");
-        return true;
-    }
+    bool readStatus(QString &status) override { return m_held.readStatus(status); }
     bool readAddressesAndElement(QString &origin, QString &destination, QString &elementStatus) override
     {
-        if (!m_hasAnswer || m_held.kind == Answer::AddressesUnreadable)
-            return false;
-        origin = m_held.origin;
-        destination = m_held.destination;
-        elementStatus = m_held.kind == Answer::NotFound ? m_held.element : QStringLiteral("OK");
-        return true;
+        return m_held.readAddressesAndElement(origin, destination, elementStatus);
     }
     bool readDistanceAndDuration(QString &distance, QString &duration) override
     {
-        if (!m_hasAnswer || m_held.kind == Answer::DistanceUnreadable)
-            return false;
-        distance = m_held.distance;
-        duration = m_held.duration;
-        return true;
+        return m_held.readDistanceAndDuration(distance, duration);
     }
     // A refusal's reason names the origin it was given for.
     QString serviceMessage() const override
     {
-        return m_hasAnswer && m_held.kind == Answer::Refused ? QStringLiteral("refused ") + m_origin
-                                                             : QString();
+        return m_held.isRefusal() ? QStringLiteral("refused ") + m_origin : QString();
     }
 
   private:
     std::shared_ptr<KeyedAnswers> m_answers;
-    Answer m_held;
-    bool m_hasAnswer = false;
+    HeldAnswer m_held;
     QString m_origin;
     QString m_destination;
 };

@@ -1,4 +1,4 @@
-#include "services/RouteServiceFactory.h"
+#include "services/MakeRouteService.h"
 
 #include "distance_matrix/DistanceMatrixService.h"
 #include "routes/RoutesService.h"

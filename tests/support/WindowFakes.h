@@ -9,7 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 #include "main/WindowEffects.h"
 #include "main/untPrincipal.h"
 #include "themes/ThemeManager.h"

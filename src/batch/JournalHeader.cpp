@@ -1,4 +1,4 @@
-#include "batch/JournalFormat.h"
+#include "batch/JournalHeader.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -35,17 +35,6 @@ bool JournalHeader::decode(const QByteArray &bytes, JournalHeader &header)
     header.address.device = dev_t(qFromLittleEndian<quint64>(p + 24));
     header.address.inode = ino_t(qFromLittleEndian<quint64>(p + 32));
     return true;
-}
-
-void JournalRecord::encodeInto(char *out) const
-{
-    qToLittleEndian<quint64>(line, out);
-    qToLittleEndian<quint32>(row, out + 8);
-}
-
-JournalRecord JournalRecord::decode(const char *in)
-{
-    return {qFromLittleEndian<quint64>(in), qFromLittleEndian<quint32>(in + 8)};
 }
 
 QString journalPathFor(const QString &resultPath)

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "batch/FileIdentity.h"
+#include "files/FileIdentity.h"
 
 namespace trajetix::posixfile {
 

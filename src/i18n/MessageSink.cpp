@@ -1,4 +1,4 @@
-#include "i18n/Messages.h"
+#include "i18n/MessageSink.h"
 
 namespace trajetix {
 

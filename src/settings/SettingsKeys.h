@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLatin1String>
-#include <QString>
 
 namespace trajetix {
 
@@ -17,14 +16,5 @@ inline constexpr QLatin1String keyAparencia("aparencia");
 // Written only when it is not 0 or is already in the file, so the file of a user who
 // never chooses a service keeps the five keys alone.
 inline constexpr QLatin1String keyServico("servico");
-
-// Full name of the running program's settings file (settingsFiles().file); when it
-// is the user's own file, its folder is made, so that a write can create the file.
-QString settingsFileName();
-
-// The API key saved by the window (`chaveapigoogle` of section "DADOS"), read from
-// the running program's settings by the window's rules (WindowSettings::load);
-// empty when there is no readable file or no key.
-QString savedApiKey();
 
 } // namespace trajetix
