@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -40,9 +39,8 @@
 #include "services/BetaNotice.h"
 #include "services/RouteServiceFactory.h"
 #include "settings/IntegerText.h"
-#include "settings/ProfileFile.h"
 #include "settings/SettingsError.h"
-#include "settings/SettingsLocation.h"
+#include "settings/WindowSettings.h"
 #include "themes/Contrast.h"
 #include "themes/ThemeManager.h"
 #include "ui_untPrincipal.h"
@@ -180,7 +178,12 @@ TfrmPrincipal::TfrmPrincipal(const WindowOptions &options, QWidget *parent)
     updateAccessibleNames();
     applyDesignColours();
 
-    m_settingsFile = options.settingsFile.isEmpty() ? trajetix::settingsFileName() : options.settingsFile;
+    if (!options.settingsFile.isEmpty())
+        m_settingsFiles = trajetix::SettingsFiles::only(options.settingsFile);
+    else if (!options.settingsFiles.file.isEmpty())
+        m_settingsFiles = options.settingsFiles;
+    else
+        m_settingsFiles = trajetix::settingsFiles();
     // An error of the start-up sequence is shown; the window is created all the same.
     guarded([this] { FormCreate(); });
     // Also when the start-up sequence stopped early.
@@ -382,10 +385,9 @@ void TfrmPrincipal::closeEvent(QCloseEvent *event)
         return;
     }
     // A failed write-back abandons the close; the next close tries again.
-    if (guarded([this] { FormClose(); }))
-        event->accept();
-    else
-        event->ignore();
+    bool written = false;
+    guarded([this, &written] { written = FormClose(); });
+    event->setAccepted(written);
 }
 
 // ---- Settings: start-up and write-back --------------------------------------
@@ -394,72 +396,50 @@ void TfrmPrincipal::FormCreate()
 {
     LoadStyles();
 
-    QString caminhoarquivoenderecos;
-    QString mododeslocamento = QStringLiteral("0");
-    QString chaveapigoogle;
-    QString idioma = QStringLiteral("0");
-    QString aparencia = QStringLiteral("Windows");
-
-    const QString fileName = m_settingsFile;
-    if (QFileInfo::exists(fileName)) {
-        const trajetix::ProfileFile dados(fileName);
-        caminhoarquivoenderecos =
-            dados.readString(trajetix::settingsSection, trajetix::keyCaminhoEnderecos, QString());
-        mododeslocamento =
-            dados.readString(trajetix::settingsSection, trajetix::keyModoDeslocamento, QString());
-        chaveapigoogle = dados.readString(trajetix::settingsSection, trajetix::keyChaveApiGoogle, QString());
-        idioma = dados.readString(trajetix::settingsSection, trajetix::keyIdioma, QString());
-        aparencia = dados.readString(trajetix::settingsSection, trajetix::keyAparencia, QString());
+    // The working values, replaced by the file's when there is one this user can read
+    // (one that cannot be read counts as missing); each missing key reads as empty.
+    const trajetix::WindowSettings dados = trajetix::WindowSettings::load(m_settingsFiles);
+    if (dados.fileRead) {
         // The service is chosen here, before a later step can stop the sequence, so a
         // saved Routes choice is never lost at the next close. Missing or not 0 or 1: 0.
-        const QString servico = dados.readString(trajetix::settingsSection, trajetix::keyServico, QString());
-        int intServico = 0;
-        try {
-            intServico = trajetix::strToInt(servico);
-        } catch (const trajetix::SettingsError &) {
-            intServico = 0;
-        }
-        m_servicoSelection->select(int(trajetix::serviceChoiceFromIndex(intServico)));
-        m_dialogInitialFolder = caminhoarquivoenderecos;
-        ui->edtChaveAPIGoogle->setText(chaveapigoogle);
+        m_servicoSelection->select(int(trajetix::serviceChoiceFromIndex(dados.servico)));
+        m_dialogInitialFolder = dados.caminhoarquivoenderecos;
     }
-    ui->edtChaveAPIGoogle->setText(chaveapigoogle);
+    ui->edtChaveAPIGoogle->setText(dados.chaveapigoogle);
 
-    // A mode outside 0-2 leaves the list without a selection.
-    m_modoSelection->select(trajetix::strToInt(mododeslocamento));
+    // A mode outside 0-2 leaves the list without a selection. A text that is no integer
+    // stops the sequence here, with the error shown.
+    m_modoSelection->select(trajetix::strToInt(dados.mododeslocamento));
 
     // A language outside 0-6 (a hand-edited file) is taken as Portuguese, so the
     // window opens complete.
-    int intIdioma = trajetix::strToInt(idioma);
+    int intIdioma = trajetix::strToInt(dados.idioma);
     if (!trajetix::isLanguageIndex(intIdioma))
         intIdioma = trajetix::Portuguese;
     m_idiomaSelection->select(intIdioma);
 
     // An unknown name is reported by the theme manager; the sequence goes on.
-    m_themes->apply(aparencia, true);
+    m_themes->apply(dados.aparencia, true);
     selectActiveTheme();
 
     Traduzir(intIdioma);
 }
 
-void TfrmPrincipal::FormClose()
+bool TfrmPrincipal::FormClose()
 {
-    const int intIdioma = qMax(0, ui->cmbxIdioma->currentIndex());
-    const int intModo = qMax(0, ui->cmbxModo->currentIndex());
-    trajetix::ProfileFile dados(m_settingsFile);
-    dados.writeString(trajetix::settingsSection, trajetix::keyCaminhoEnderecos,
-                      filenames::folderOf(m_dialogFileName));
-    dados.writeString(trajetix::settingsSection, trajetix::keyModoDeslocamento, QString::number(intModo));
-    dados.writeString(trajetix::settingsSection, trajetix::keyChaveApiGoogle, ui->edtChaveAPIGoogle->text());
-    dados.writeString(trajetix::settingsSection, trajetix::keyIdioma, QString::number(intIdioma));
-    dados.writeString(trajetix::settingsSection, trajetix::keyAparencia, ui->cmbxAparencia->currentText());
-    // Not written while it is 0 and absent, so an untouched file stays as it was. A line
-    // break cannot be a value read from the file: it stands for "no such key".
-    const int intServico = qMax(0, ui->cmbxServico->currentIndex());
-    const QString absent = QStringLiteral("\n");
-    if (intServico != 0 ||
-        dados.readString(trajetix::settingsSection, trajetix::keyServico, absent) != absent)
-        dados.writeString(trajetix::settingsSection, trajetix::keyServico, QString::number(intServico));
+    trajetix::WindowSettings dados;
+    dados.caminhoarquivoenderecos = filenames::folderOf(m_dialogFileName);
+    dados.mododeslocamento = QString::number(qMax(0, ui->cmbxModo->currentIndex()));
+    dados.chaveapigoogle = ui->edtChaveAPIGoogle->text();
+    dados.idioma = QString::number(qMax(0, ui->cmbxIdioma->currentIndex()));
+    dados.aparencia = ui->cmbxAparencia->currentText();
+    dados.servico = qMax(0, ui->cmbxServico->currentIndex());
+    // A file of another user is never a reason to stay open: the user's own file is
+    // written instead. A file of this user that cannot be written keeps the window open.
+    const QString error = dados.save(m_settingsFiles);
+    if (!error.isEmpty())
+        showEscapedError(error);
+    return error.isEmpty();
 }
 
 // ---- Languages -------------------------------------------------------------

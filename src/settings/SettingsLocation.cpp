@@ -5,14 +5,6 @@
 
 namespace trajetix {
 
-QString settingsFileName()
-{
-    const SettingsFiles files = settingsFiles();
-    if (files.file == files.userFile)
-        makeUserFolderFor(files.file);
-    return files.file;
-}
-
 QString savedApiKey()
 {
     return savedApiKey(settingsFiles());

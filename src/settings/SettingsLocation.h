@@ -18,10 +18,6 @@ inline constexpr QLatin1String keyAparencia("aparencia");
 // never chooses a service keeps the five keys alone.
 inline constexpr QLatin1String keyServico("servico");
 
-// Full name of the running program's settings file (settingsFiles().file); when it
-// is the user's own file, its folder is made, so that a write can create the file.
-QString settingsFileName();
-
 // The API key saved by the window (`chaveapigoogle` of section "DADOS"), read from
 // the running program's settings by the window's rules (WindowSettings::load);
 // empty when there is no readable file or no key.

@@ -243,7 +243,6 @@ void TestSettingsLocation::runningExecutableFolder()
     // written.
     const QString besideExe = QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
     QCOMPARE(settingsFiles().file, besideExe);
-    QCOMPARE(settingsFileName(), besideExe);
 }
 
 void TestSettingsLocation::savedApiKey_data()
