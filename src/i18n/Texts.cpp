@@ -430,4 +430,16 @@ const WindowTexts &windowTexts(int language)
     return table[language];
 }
 
+QLocale interfaceLocale(int language)
+{
+    Q_ASSERT(isLanguageIndex(language));
+    static const QLocale locales[LanguageCount] = {
+        QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QLocale(QLocale::Spanish, QLocale::Spain),     QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::French, QLocale::France),     QLocale(QLocale::Ukrainian, QLocale::Ukraine),
+        QLocale(QLocale::Chinese, QLocale::China),
+    };
+    return locales[language];
+}
+
 } // namespace trajetix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -60,5 +61,7 @@ QStringList travelModeNames(int language);   // the three entries of the travel-
 QStringList languageNames(int language);     // the seven entries of the language list
 const QList<ControlText> &controlTexts(int language); // 22 captions and one hint
 const WindowTexts &windowTexts(int language);
+// The locale of the language's flag, for the numbers the window shows in it.
+QLocale interfaceLocale(int language);
 
 } // namespace trajetix

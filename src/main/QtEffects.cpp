@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -46,6 +47,14 @@ QMessageBox::Icon iconOf(trajetix::MessageKind kind)
 
 } // namespace
 
+void setPlainInformativeText(QMessageBox &box, const QString &text)
+{
+    box.setInformativeText(text);
+    // A path or a service's reason is shown as it is, never taken for markup.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
 QMessageBox *makeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     auto *box = new CentredMessageBox(owner);
@@ -61,11 +70,33 @@ QMessageBox *makeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QStrin
     return box;
 }
 
+QMessageBox *makeFailedRequestBox(QWidget *owner, const QString &text, const QString &stopCaption)
+{
+    QMessageBox *box = makeMessageBox(owner, QMessageBox::Critical,
+                                      trajetix::messageKindTitle(trajetix::MessageKind::Error), text);
+    box->addButton(stopCaption, QMessageBox::RejectRole);
+    return box;
+}
+
 void QtMessageSink::showMessage(trajetix::MessageKind kind, const QString &text)
+{
+    showMessageWithDetails(kind, text, QString());
+}
+
+void QtMessageSink::showMessageWithDetails(trajetix::MessageKind kind, const QString &text,
+                                           const QString &details)
 {
     std::unique_ptr<QMessageBox> box(
         makeMessageBox(m_owner, iconOf(kind), trajetix::messageKindTitle(kind), text));
+    setPlainInformativeText(*box, details);
     box->exec();
+}
+
+bool QtMessageSink::showFailedRequest(const QString &text)
+{
+    std::unique_ptr<QMessageBox> box(makeFailedRequestBox(m_owner, text, m_stopCaption()));
+    box->exec();
+    return box->buttonRole(box->clickedButton()) == QMessageBox::RejectRole;
 }
 
 void QtAddressFileDialog::configure(QFileDialog &dialog, const Request &request)

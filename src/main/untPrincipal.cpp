@@ -32,6 +32,7 @@
 #include "main/FileNames.h"
 #include "main/LinkLabel.h"
 #include "main/QtEffects.h"
+#include "main/RunDetails.h"
 #include "main/RunInputFilter.h"
 #include "main/RunSignals.h"
 #include "main/UserSelection.h"
@@ -121,7 +122,8 @@ TfrmPrincipal::TfrmPrincipal(const WindowOptions &options, QWidget *parent)
     const WindowEffects &effects = options.effects;
     m_messages = effects.messages;
     if (!m_messages) {
-        m_ownMessages = std::make_unique<QtMessageSink>(this);
+        m_ownMessages = std::make_unique<QtMessageSink>(
+            this, [this] { return trajetix::windowTexts(currentLanguage()).stopButton; });
         m_messages = m_ownMessages.get();
     }
     m_fileDialog = effects.fileDialog;
@@ -161,13 +163,16 @@ TfrmPrincipal::TfrmPrincipal(const WindowOptions &options, QWidget *parent)
     trajetix::ServiceOptions distanceMatrixOptions;
     distanceMatrixOptions.settings = options.client;
     distanceMatrixOptions.waitInEventLoop = true;
+    distanceMatrixOptions.stop = &m_stopRequested;
     m_routeService =
         trajetix::makeRouteService(trajetix::ServiceChoice::DistanceMatrix, distanceMatrixOptions);
     // The Routes API client, for a Cloud project that cannot enable Distance Matrix; it
-    // waits the same way, its pacing and retry waits included.
+    // waits the same way, its pacing and retry waits included; Stop ends a retry wait at
+    // once.
     trajetix::ServiceOptions routesOptions;
     routesOptions.settings = options.routesClient;
     routesOptions.waitInEventLoop = true;
+    routesOptions.stop = &m_stopRequested;
     m_routesApiService = trajetix::makeRouteService(trajetix::ServiceChoice::Routes, routesOptions);
     m_progress = std::make_unique<WindowRunProgress>(ui->prgBarGeral, ui->prgBarAtual);
     m_modoSelection = new UserSelection(ui->cmbxModo);
@@ -685,6 +690,11 @@ void TfrmPrincipal::btbtnProcessarClick()
     input.lineCount = intTotal;
 
     trajetix::BatchRun run(chosenService(), *m_messages, *m_progress, m_slots);
+    // Every closing box says what the run did, where its rows are and, when answers were
+    // refused or missing, why.
+    run.setClosingDetails([this, &input](const trajetix::RunCounts &counts) {
+        return runDetails(counts, input.resultPath, currentLanguage());
+    });
     m_stopRequested = false;
     m_closeAfterRun = false;
     m_endSignal = 0;
@@ -724,8 +734,9 @@ void TfrmPrincipal::btbtnProcessarClick()
         return;
     }
     if (outcome == trajetix::BatchOutcome::Stopped)
-        m_messages->showMessage(trajetix::MessageKind::Information,
-                                trajetix::windowTexts(currentLanguage()).stoppedMessage);
+        m_messages->showMessageWithDetails(trajetix::MessageKind::Information,
+                                           trajetix::windowTexts(currentLanguage()).stoppedMessage,
+                                           runDetails(run.counts(), input.resultPath, currentLanguage()));
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
         close();
