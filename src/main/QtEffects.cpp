@@ -50,9 +50,20 @@ QMessageBox::Icon iconOf(trajetix::MessageKind kind)
 void setPlainInformativeText(QMessageBox &box, const QString &text)
 {
     box.setInformativeText(text);
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!label)
+        return;
     // A path or a service's reason is shown as it is, never taken for markup.
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(Qt::PlainText);
+    label->setTextFormat(Qt::PlainText);
+    // The box takes its width from its message; each line below it keeps a line of its
+    // own where the screen has room, so that a path is not broken in two.
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = qMax(widest, label->fontMetrics().horizontalAdvance(line) + 1);
+    const QScreen *screen =
+        box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() / 2 : 640;
+    label->setMinimumWidth(qMin(widest, room));
 }
 
 QMessageBox *makeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const QString &text)

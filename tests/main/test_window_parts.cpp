@@ -540,23 +540,28 @@ void TestWindowParts::failedRequestBoxAnswers()
 }
 
 // The closing box of a run: the designed box with the details below its message, shown as
-// they are (a folder may hold what looks like markup).
+// they are (a folder may hold what looks like markup), each on a line of its own.
 void TestWindowParts::detailsGoBelowTheMessage()
 {
-    const QString details =
-        QStringLiteral("Rows: 2 — found 2, not found 0, refused 0.\nFile: /tmp/<b>x</b>.csv");
+    const QString path = QStringLiteral("File: /home/ana/<b>rotas</b>/enderecos-Processado.csv");
+    const QString details = QStringLiteral("Rows: 2 — found 2, not found 0, refused 0.\n") + path;
     QtMessageSink sink(nullptr, [] { return QStringLiteral("Stop"); });
     QString title;
     QString text;
     QString informative;
     Qt::TextFormat format = Qt::AutoText;
+    int room = 0;
+    int pathWidth = 0;
     QStringList captions;
     whenTheBoxIsShown([&](QMessageBox *box) {
         title = box->windowTitle();
         text = box->text();
         informative = box->informativeText();
-        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
             format = label->textFormat();
+            room = label->contentsRect().width();
+            pathWidth = label->fontMetrics().horizontalAdvance(path);
+        }
         for (QAbstractButton *button : box->buttons())
             captions << button->text();
         QTest::keyClick(box, Qt::Key_Return);
@@ -566,6 +571,8 @@ void TestWindowParts::detailsGoBelowTheMessage()
     QCOMPARE(text, QStringLiteral("Done."));
     QCOMPARE(informative, details);
     QCOMPARE(format, Qt::PlainText);
+    // A message far shorter than the path does not break the path in two.
+    QVERIFY2(room >= pathWidth, qPrintable(QStringLiteral("%1 < %2").arg(room).arg(pathWidth)));
     QCOMPARE(captions, QStringList{QStringLiteral("OK")});
 }
 
