@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 
 #include <memory>
@@ -104,6 +105,8 @@ class TestStartup : public QObject {
     void systemLookGivesBackTheStartUpLook();
     void colouredTextReadsInEveryTheme_data();
     void colouredTextReadsInEveryTheme();
+    void listsReadInEveryTheme_data();
+    void listsReadInEveryTheme();
 
   private:
     QString writeSettings(const QByteArray &bytes);
@@ -761,6 +764,78 @@ void TestStartup::colouredTextReadsInEveryTheme()
                      qPrintable(edit->objectName() + u": " + behind.name() + u" on " + background.name()));
         }
     }
+}
+
+void TestStartup::listsReadInEveryTheme_data()
+{
+    colouredTextReadsInEveryTheme_data();
+}
+
+namespace {
+
+// How well the text drawn in `area` of `image` stands out from the colour at `blank`: the
+// contrast of its strongest pixel, which a glyph's stem covers whole.
+double drawnContrast(const QImage &image, const QRect &area, const QPoint &blank)
+{
+    const QColor background = image.pixelColor(blank);
+    double strongest = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = qMax(strongest, contrastRatio(image.pixelColor(x, y), background));
+    }
+    return strongest;
+}
+
+} // namespace
+
+// The travel-mode list as drawn, closed and open, in every theme: its entries read at 4.5:1
+// (one theme's open list once showed its text at about 2.6:1).
+void TestStartup::listsReadInEveryTheme()
+{
+    QFETCH(QString, theme);
+    auto window = start(settingsFile);
+    const WindowControls ui(*window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ui.pgcPrincipal->setCurrentWidget(ui.tbshtConfiguracao);
+    userPicks(ui.cmbxAparencia, designedThemeOrder.indexOf(theme));
+    QCoreApplication::processEvents();
+    QComboBox *list = ui.cmbxModo;
+    const QString failure = QStringLiteral("%1 list: %2:1");
+
+    // Closed: the entry's text in the list's box, whose right part it leaves blank.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QImage closed = list->grab().toImage();
+    const int textEnd = field.left() + list->fontMetrics().horizontalAdvance(list->currentText()) + 4;
+    QVERIFY(textEnd < field.right() - 2);
+    const double closedRatio =
+        drawnContrast(closed, field.adjusted(1, 1, 0, -1).intersected(QRect(0, 0, textEnd, closed.height())),
+                      QPoint(field.right() - 2, field.center().y()));
+    QVERIFY2(closedRatio >= readableContrast,
+             qPrintable(failure.arg(QStringLiteral("closed")).arg(closedRatio, 0, 'f', 2)));
+
+    // Open: an entry that is not the current one, and the current one, highlighted.
+    list->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView *view = list->view();
+    const QImage open = view->viewport()->grab().toImage();
+    for (int row : {list->currentIndex() == 0 ? 1 : 0, list->currentIndex()}) {
+        const QRect item = view->visualRect(view->model()->index(row, 0));
+        const int end = item.left() + list->fontMetrics().horizontalAdvance(list->itemText(row)) + 8;
+        QVERIFY(end < item.right() - 2);
+        const double ratio =
+            drawnContrast(open, item.adjusted(0, 1, 0, -1).intersected(QRect(0, 0, end, open.height())),
+                          QPoint(item.right() - 2, item.center().y()));
+        QVERIFY2(ratio >= readableContrast,
+                 qPrintable(failure
+                                .arg(row == list->currentIndex() ? QStringLiteral("open, current")
+                                                                 : QStringLiteral("open"))
+                                .arg(ratio, 0, 'f', 2)));
+    }
+    list->hidePopup();
 }
 
 QTEST_MAIN(TestStartup)
