@@ -87,6 +87,38 @@ void dismissModalBoxes()
     }
 }
 
+// The messages of a run. Once a stop was asked for, a request without an answer asks
+// nothing more (its line keeps its refused row and the run ends after it, as it would
+// after Stop in the box). Once a signal is ending the program nothing is shown at all:
+// nobody may be there to answer, and a box would keep the program from ending.
+class RunMessages : public trajetix::MessageSink {
+  public:
+    RunMessages(trajetix::MessageSink &shown, const std::atomic_bool &stopRequested, const int &endSignal)
+        : m_shown(shown), m_stopRequested(stopRequested), m_endSignal(endSignal)
+    {
+    }
+    void showMessage(trajetix::MessageKind kind, const QString &text) override
+    {
+        if (m_endSignal == 0)
+            m_shown.showMessage(kind, text);
+    }
+    void showMessageWithDetails(trajetix::MessageKind kind, const QString &text,
+                                const QString &details) override
+    {
+        if (m_endSignal == 0)
+            m_shown.showMessageWithDetails(kind, text, details);
+    }
+    bool showFailedRequest(const QString &text) override
+    {
+        return m_stopRequested || m_shown.showFailedRequest(text);
+    }
+
+  private:
+    trajetix::MessageSink &m_shown;
+    const std::atomic_bool &m_stopRequested;
+    const int &m_endSignal;
+};
+
 } // namespace
 
 QString TfrmPrincipal::makerEmail()
@@ -689,7 +721,8 @@ void TfrmPrincipal::btbtnProcessarClick()
     input.modeIndex = ui->cmbxModo->currentIndex();
     input.lineCount = intTotal;
 
-    trajetix::BatchRun run(chosenService(), *m_messages, *m_progress, m_slots);
+    RunMessages runMessages(*m_messages, m_stopRequested, m_endSignal);
+    trajetix::BatchRun run(chosenService(), runMessages, *m_progress, m_slots);
     // Every closing box says what the run did, where its rows are and, when answers were
     // refused or missing, why.
     run.setClosingDetails([this, &input](const trajetix::RunCounts &counts) {

@@ -101,6 +101,8 @@ class TestWindowRun : public QObject {
     void closingBoxSaysWhatTheRunDid_data();
     void closingBoxSaysWhatTheRunDid();
     void stopInTheFailedRequestBox();
+    void noFailedRequestBoxOnceAStopIsAsked_data();
+    void noFailedRequestBoxOnceAStopIsAsked();
     void resultFileHeldByAnotherRun();
 
   private:
@@ -596,6 +598,60 @@ void TestWindowRun::stopInTheFailedRequestBox()
     QVERIFY(!window->isRunning());
     QVERIFY(ui->prgBarGeral->value() < ui->prgBarGeral->minimum());
     QVERIFY(!openFiles().contains(ui->edtDiretorioDestino->text()));
+}
+
+void TestWindowRun::noFailedRequestBoxOnceAStopIsAsked_data()
+{
+    QTest::addColumn<int>("signal"); // 0: the Stop button
+    QTest::newRow("Stop") << 0;
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+// The stop comes while the line in work waits for an answer that never comes: its line
+// gets its refused row without asking whether to stop. After a signal nothing is shown at
+// all, and the program ends.
+void TestWindowRun::noFailedRequestBoxOnceAStopIsAsked()
+{
+    QFETCH(int, signal);
+    service.setHandler([](const FakeRequest &) {
+        FakeReply reply;
+        reply.drop = FakeReply::Drop::BeforeAnswer;
+        reply.delayMs = 300;
+        return reply;
+    });
+    prepare("x1;a\r\nx2;b\r\n");
+    QTimer::singleShot(100, window.get(), [&] {
+        if (signal == 0)
+            QTest::mouseClick(ui->btbtnParar, Qt::LeftButton);
+        else
+            ::raise(signal);
+    });
+    int status = 0;
+    if (signal == 0) {
+        QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
+    } else {
+        // The program's own event loop: the window ends it.
+        QTimer::singleShot(0, window.get(), [&] { QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        guard.start(20000);
+        status = QCoreApplication::exec();
+    }
+
+    const QString refused = messageSlots(Portuguese).msgdlgbtnProcessarErroArq2;
+    QCOMPARE(result(),
+             (QStringLiteral("x1;a;") + refused + u';' + refused + QStringLiteral("\r\n")).toLatin1());
+    QCOMPARE(fakes->messages.failedRequests, 0);
+    if (signal == 0) {
+        QCOMPARE(fakes->messages.shown.size(), 1);
+        QCOMPARE(fakes->messages.shown.at(0).second, windowTexts(Portuguese).stoppedMessage);
+        QVERIFY(fakes->messages.details.at(0).endsWith(
+            QStringLiteral("\n1 linhas ficaram sem resposta (falha de conexão).")));
+    } else {
+        QCOMPARE(status, 128 + signal);
+        QVERIFY(fakes->messages.shown.isEmpty());
+    }
 }
 
 // Another run holds the result file (a trajetix-batch on the same file, say): the window
