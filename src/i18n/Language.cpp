@@ -2,6 +2,8 @@
 // Every text is kept exactly as the program shows or writes it, blanks included.
 #include "i18n/Language.h"
 
+#include <QLocale>
+
 namespace trajetix {
 
 QStringList languageNames(int language)
@@ -17,6 +19,18 @@ QStringList languageNames(int language)
         {QStringLiteral("葡萄牙语"), QStringLiteral("英语"), QStringLiteral("西班牙语"), QStringLiteral("德语"), QStringLiteral("法语"), QStringLiteral("乌克兰"), QStringLiteral("中国人")},
     };
     return table[language];
+}
+
+QLocale interfaceLocale(int language)
+{
+    Q_ASSERT(isLanguageIndex(language));
+    static const QLocale locales[LanguageCount] = {
+        QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QLocale(QLocale::Spanish, QLocale::Spain),     QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::French, QLocale::France),     QLocale(QLocale::Ukrainian, QLocale::Ukraine),
+        QLocale(QLocale::Chinese, QLocale::China),
+    };
+    return locales[language];
 }
 
 } // namespace trajetix

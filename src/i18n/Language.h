@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QStringList>
 
 namespace trajetix {
@@ -16,5 +17,7 @@ constexpr bool isLanguageIndex(int language)
 
 // The seven entries of the language list, in the language of that index.
 QStringList languageNames(int language);
+// The locale of the language's flag, for the numbers the window shows in it.
+QLocale interfaceLocale(int language);
 
 } // namespace trajetix

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -46,6 +47,25 @@ QMessageBox::Icon iconOf(trajetix::MessageKind kind)
 
 } // namespace
 
+void setPlainInformativeText(QMessageBox &box, const QString &text)
+{
+    box.setInformativeText(text);
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!label)
+        return;
+    // A path or a service's reason is shown as it is, never taken for markup.
+    label->setTextFormat(Qt::PlainText);
+    // The box takes its width from its message; each line below it keeps a line of its
+    // own where the screen has room, so that a path is not broken in two.
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = qMax(widest, label->fontMetrics().horizontalAdvance(line) + 1);
+    const QScreen *screen =
+        box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() / 2 : 640;
+    label->setMinimumWidth(qMin(widest, room));
+}
+
 QMessageBox *makeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     auto *box = new CentredMessageBox(owner);
@@ -61,11 +81,33 @@ QMessageBox *makeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QStrin
     return box;
 }
 
+QMessageBox *makeFailedRequestBox(QWidget *owner, const QString &text, const QString &stopCaption)
+{
+    QMessageBox *box = makeMessageBox(owner, QMessageBox::Critical,
+                                      trajetix::messageKindTitle(trajetix::MessageKind::Error), text);
+    box->addButton(stopCaption, QMessageBox::RejectRole);
+    return box;
+}
+
 void QtMessageSink::showMessage(trajetix::MessageKind kind, const QString &text)
+{
+    showMessageWithDetails(kind, text, QString());
+}
+
+void QtMessageSink::showMessageWithDetails(trajetix::MessageKind kind, const QString &text,
+                                           const QString &details)
 {
     std::unique_ptr<QMessageBox> box(
         makeMessageBox(m_owner, iconOf(kind), trajetix::messageKindTitle(kind), text));
+    setPlainInformativeText(*box, details);
     box->exec();
+}
+
+bool QtMessageSink::showFailedRequest(const QString &text)
+{
+    std::unique_ptr<QMessageBox> box(makeFailedRequestBox(m_owner, text, m_stopCaption()));
+    box->exec();
+    return box->buttonRole(box->clickedButton()) == QMessageBox::RejectRole;
 }
 
 void QtAddressFileDialog::configure(QFileDialog &dialog, const Request &request)

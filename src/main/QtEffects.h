@@ -5,6 +5,8 @@
 
 #include <QMessageBox>
 
+#include <functional>
+
 class QFileDialog;
 
 namespace trajetix::gui {
@@ -17,13 +19,30 @@ namespace trajetix::gui {
 QMessageBox *makeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &title,
                             const QString &text);
 
+// Puts text below the box's message, shown as plain text.
+void setPlainInformativeText(QMessageBox &box, const QString &text);
+
+// The box of a request that got no answer: the error box of the message, with a second
+// button beside OK that stops the run. OK stays the default and Esc's answer, so a key
+// pressed by habit goes on with the run as before.
+QMessageBox *makeFailedRequestBox(QWidget *owner, const QString &text, const QString &stopCaption);
+
 class QtMessageSink : public trajetix::MessageSink {
   public:
-    explicit QtMessageSink(QWidget *owner) : m_owner(owner) {}
+    // stopCaption gives the Stop button's caption in the interface language of the moment.
+    QtMessageSink(QWidget *owner, std::function<QString()> stopCaption)
+        : m_owner(owner), m_stopCaption(std::move(stopCaption))
+    {
+    }
     void showMessage(trajetix::MessageKind kind, const QString &text) override;
+    // The details go below the message, as the box's informative text.
+    void showMessageWithDetails(trajetix::MessageKind kind, const QString &text,
+                                const QString &details) override;
+    bool showFailedRequest(const QString &text) override;
 
   private:
     QWidget *m_owner;
+    std::function<QString()> m_stopCaption;
 };
 
 class QtAddressFileDialog : public AddressFileDialog {

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -36,6 +35,7 @@
 #include "main/FileNames.h"
 #include "main/LinkLabel.h"
 #include "main/QtEffects.h"
+#include "main/RunDetails.h"
 #include "main/RunInputFilter.h"
 #include "main/RunSignals.h"
 #include "main/UserSelection.h"
@@ -43,10 +43,8 @@
 #include "services/BetaNotice.h"
 #include "services/MakeRouteService.h"
 #include "settings/IntegerText.h"
-#include "settings/ProfileFile.h"
-#include "settings/SettingsError.h"
 #include "settings/SettingsFiles.h"
-#include "settings/SettingsKeys.h"
+#include "settings/WindowSettings.h"
 #include "themes/Contrast.h"
 #include "themes/ThemeManager.h"
 #include "ui_untPrincipal.h"
@@ -92,6 +90,38 @@ void dismissModalBoxes()
     }
 }
 
+// The messages of a run. Once a stop was asked for, a request without an answer asks
+// nothing more (its line keeps its refused row and the run ends after it, as it would
+// after Stop in the box). Once a signal is ending the program nothing is shown at all:
+// nobody may be there to answer, and a box would keep the program from ending.
+class RunMessages : public trajetix::MessageSink {
+  public:
+    RunMessages(trajetix::MessageSink &shown, const std::atomic_bool &stopRequested, const int &endSignal)
+        : m_shown(shown), m_stopRequested(stopRequested), m_endSignal(endSignal)
+    {
+    }
+    void showMessage(trajetix::MessageKind kind, const QString &text) override
+    {
+        if (m_endSignal == 0)
+            m_shown.showMessage(kind, text);
+    }
+    void showMessageWithDetails(trajetix::MessageKind kind, const QString &text,
+                                const QString &details) override
+    {
+        if (m_endSignal == 0)
+            m_shown.showMessageWithDetails(kind, text, details);
+    }
+    bool showFailedRequest(const QString &text) override
+    {
+        return m_stopRequested || m_shown.showFailedRequest(text);
+    }
+
+  private:
+    trajetix::MessageSink &m_shown;
+    const std::atomic_bool &m_stopRequested;
+    const int &m_endSignal;
+};
+
 } // namespace
 
 QString TfrmPrincipal::makerEmail()
@@ -127,7 +157,8 @@ TfrmPrincipal::TfrmPrincipal(const WindowOptions &options, QWidget *parent)
     const WindowEffects &effects = options.effects;
     m_messages = effects.messages;
     if (!m_messages) {
-        m_ownMessages = std::make_unique<QtMessageSink>(this);
+        m_ownMessages = std::make_unique<QtMessageSink>(
+            this, [this] { return trajetix::windowTexts(currentLanguage()).stopButton; });
         m_messages = m_ownMessages.get();
     }
     m_fileDialog = effects.fileDialog;
@@ -167,13 +198,16 @@ TfrmPrincipal::TfrmPrincipal(const WindowOptions &options, QWidget *parent)
     trajetix::ServiceOptions distanceMatrixOptions;
     distanceMatrixOptions.settings = options.client;
     distanceMatrixOptions.waitInEventLoop = true;
+    distanceMatrixOptions.stop = &m_stopRequested;
     m_routeService =
         trajetix::makeRouteService(trajetix::ServiceChoice::DistanceMatrix, distanceMatrixOptions);
     // The Routes API client, for a Cloud project that cannot enable Distance Matrix; it
-    // waits the same way, its pacing and retry waits included.
+    // waits the same way, its pacing and retry waits included; Stop ends a retry wait at
+    // once.
     trajetix::ServiceOptions routesOptions;
     routesOptions.settings = options.routesClient;
     routesOptions.waitInEventLoop = true;
+    routesOptions.stop = &m_stopRequested;
     m_routesApiService = trajetix::makeRouteService(trajetix::ServiceChoice::Routes, routesOptions);
     m_progress = std::make_unique<WindowRunProgress>(ui->prgBarGeral, ui->prgBarAtual);
     m_modoSelection = new UserSelection(ui->cmbxModo);
@@ -184,7 +218,12 @@ TfrmPrincipal::TfrmPrincipal(const WindowOptions &options, QWidget *parent)
     updateAccessibleNames();
     applyDesignColours();
 
-    m_settingsFile = options.settingsFile.isEmpty() ? trajetix::settingsFileName() : options.settingsFile;
+    if (!options.settingsFile.isEmpty())
+        m_settingsFiles = trajetix::SettingsFiles::only(options.settingsFile);
+    else if (!options.settingsFiles.file.isEmpty())
+        m_settingsFiles = options.settingsFiles;
+    else
+        m_settingsFiles = trajetix::settingsFiles();
     // An error of the start-up sequence is shown; the window is created all the same.
     guarded([this] { FormCreate(); });
     // Also when the start-up sequence stopped early.
@@ -243,8 +282,6 @@ template <typename Handler> bool TfrmPrincipal::guarded(Handler &&handler)
     try {
         handler();
         return true;
-    } catch (const trajetix::SettingsError &error) {
-        showEscapedError(error.message());
     } catch (const std::exception &error) {
         showEscapedError(QString::fromUtf8(error.what()));
     } catch (...) {
@@ -386,10 +423,9 @@ void TfrmPrincipal::closeEvent(QCloseEvent *event)
         return;
     }
     // A failed write-back abandons the close; the next close tries again.
-    if (guarded([this] { FormClose(); }))
-        event->accept();
-    else
-        event->ignore();
+    bool written = false;
+    guarded([this, &written] { written = FormClose(); });
+    event->setAccepted(written);
 }
 
 // ---- Settings: start-up and write-back --------------------------------------
@@ -398,72 +434,61 @@ void TfrmPrincipal::FormCreate()
 {
     LoadStyles();
 
-    QString caminhoarquivoenderecos;
-    QString mododeslocamento = QStringLiteral("0");
-    QString chaveapigoogle;
-    QString idioma = QStringLiteral("0");
-    QString aparencia = QStringLiteral("Windows");
-
-    const QString fileName = m_settingsFile;
-    if (QFileInfo::exists(fileName)) {
-        const trajetix::ProfileFile dados(fileName);
-        caminhoarquivoenderecos =
-            dados.readString(trajetix::settingsSection, trajetix::keyCaminhoEnderecos, QString());
-        mododeslocamento =
-            dados.readString(trajetix::settingsSection, trajetix::keyModoDeslocamento, QString());
-        chaveapigoogle = dados.readString(trajetix::settingsSection, trajetix::keyChaveApiGoogle, QString());
-        idioma = dados.readString(trajetix::settingsSection, trajetix::keyIdioma, QString());
-        aparencia = dados.readString(trajetix::settingsSection, trajetix::keyAparencia, QString());
+    // The working values, replaced by the file's when there is one this user can read
+    // (one that cannot be read counts as missing); each missing key reads as empty.
+    const trajetix::WindowSettings dados = trajetix::WindowSettings::load(m_settingsFiles);
+    if (dados.fileRead) {
         // The service is chosen here, before a later step can stop the sequence, so a
         // saved Routes choice is never lost at the next close. Missing or not 0 or 1: 0.
-        const QString servico = dados.readString(trajetix::settingsSection, trajetix::keyServico, QString());
-        int intServico = 0;
-        try {
-            intServico = trajetix::strToInt(servico);
-        } catch (const trajetix::SettingsError &) {
-            intServico = 0;
-        }
-        m_servicoSelection->select(int(trajetix::serviceChoiceFromIndex(intServico)));
-        m_dialogInitialFolder = caminhoarquivoenderecos;
-        ui->edtChaveAPIGoogle->setText(chaveapigoogle);
+        m_servicoSelection->select(int(trajetix::serviceChoiceFromIndex(dados.servico)));
+        m_dialogInitialFolder = dados.caminhoarquivoenderecos;
     }
-    ui->edtChaveAPIGoogle->setText(chaveapigoogle);
+    ui->edtChaveAPIGoogle->setText(dados.chaveapigoogle);
 
-    // A mode outside 0-2 leaves the list without a selection.
-    m_modoSelection->select(trajetix::strToInt(mododeslocamento));
+    // A mode outside 0-2 leaves the list without a selection. A text that is no integer
+    // stops the sequence here, with the error shown.
+    QString error;
+    const std::optional<int> intModo = trajetix::readInteger(dados.mododeslocamento, &error);
+    if (!intModo) {
+        showEscapedError(error);
+        return;
+    }
+    m_modoSelection->select(*intModo);
 
     // A language outside 0-6 (a hand-edited file) is taken as Portuguese, so the
     // window opens complete.
-    int intIdioma = trajetix::strToInt(idioma);
+    const std::optional<int> readIdioma = trajetix::readInteger(dados.idioma, &error);
+    if (!readIdioma) {
+        showEscapedError(error);
+        return;
+    }
+    int intIdioma = *readIdioma;
     if (!trajetix::isLanguageIndex(intIdioma))
         intIdioma = trajetix::Portuguese;
     m_idiomaSelection->select(intIdioma);
 
     // An unknown name is reported by the theme manager; the sequence goes on.
-    m_themes->apply(aparencia, true);
+    m_themes->apply(dados.aparencia, true);
     selectActiveTheme();
 
     Traduzir(intIdioma);
 }
 
-void TfrmPrincipal::FormClose()
+bool TfrmPrincipal::FormClose()
 {
-    const int intIdioma = qMax(0, ui->cmbxIdioma->currentIndex());
-    const int intModo = qMax(0, ui->cmbxModo->currentIndex());
-    trajetix::ProfileFile dados(m_settingsFile);
-    dados.writeString(trajetix::settingsSection, trajetix::keyCaminhoEnderecos,
-                      filenames::folderOf(m_dialogFileName));
-    dados.writeString(trajetix::settingsSection, trajetix::keyModoDeslocamento, QString::number(intModo));
-    dados.writeString(trajetix::settingsSection, trajetix::keyChaveApiGoogle, ui->edtChaveAPIGoogle->text());
-    dados.writeString(trajetix::settingsSection, trajetix::keyIdioma, QString::number(intIdioma));
-    dados.writeString(trajetix::settingsSection, trajetix::keyAparencia, ui->cmbxAparencia->currentText());
-    // Not written while it is 0 and absent, so an untouched file stays as it was. A line
-    // break cannot be a value read from the file: it stands for "no such key".
-    const int intServico = qMax(0, ui->cmbxServico->currentIndex());
-    const QString absent = QStringLiteral("\n");
-    if (intServico != 0 ||
-        dados.readString(trajetix::settingsSection, trajetix::keyServico, absent) != absent)
-        dados.writeString(trajetix::settingsSection, trajetix::keyServico, QString::number(intServico));
+    trajetix::WindowSettings dados;
+    dados.caminhoarquivoenderecos = filenames::folderOf(m_dialogFileName);
+    dados.mododeslocamento = QString::number(qMax(0, ui->cmbxModo->currentIndex()));
+    dados.chaveapigoogle = ui->edtChaveAPIGoogle->text();
+    dados.idioma = QString::number(qMax(0, ui->cmbxIdioma->currentIndex()));
+    dados.aparencia = ui->cmbxAparencia->currentText();
+    dados.servico = qMax(0, ui->cmbxServico->currentIndex());
+    // A file of another user is never a reason to stay open: the user's own file is
+    // written instead. A file of this user that cannot be written keeps the window open.
+    const QString error = dados.save(m_settingsFiles);
+    if (!error.isEmpty())
+        showEscapedError(error);
+    return error.isEmpty();
 }
 
 // ---- Languages -------------------------------------------------------------
@@ -708,7 +733,13 @@ void TfrmPrincipal::btbtnProcessarClick()
     input.modeIndex = ui->cmbxModo->currentIndex();
     input.lineCount = intTotal;
 
-    trajetix::BatchRun run(chosenService(), *m_messages, *m_progress, m_slots);
+    RunMessages runMessages(*m_messages, m_stopRequested, m_endSignal);
+    trajetix::BatchRun run(chosenService(), runMessages, *m_progress, m_slots);
+    // Every closing box says what the run did, where its rows are and, when answers were
+    // refused or missing, why.
+    run.setClosingDetails([this, &input](const trajetix::RunCounts &counts) {
+        return runDetails(counts, input.resultPath, currentLanguage());
+    });
     m_stopRequested = false;
     m_closeAfterRun = false;
     m_endSignal = 0;
@@ -748,8 +779,9 @@ void TfrmPrincipal::btbtnProcessarClick()
         return;
     }
     if (outcome == trajetix::BatchOutcome::Stopped)
-        m_messages->showMessage(trajetix::MessageKind::Information,
-                                trajetix::windowTexts(currentLanguage()).stoppedMessage);
+        m_messages->showMessageWithDetails(trajetix::MessageKind::Information,
+                                           trajetix::windowTexts(currentLanguage()).stoppedMessage,
+                                           runDetails(run.counts(), input.resultPath, currentLanguage()));
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
         close();

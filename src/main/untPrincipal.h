@@ -11,6 +11,7 @@
 #include "i18n/MessageSlots.h"
 #include "main/WindowEffects.h"
 #include "services/ServiceChoice.h"
+#include "settings/SettingsFiles.h"
 
 namespace trajetix {
 class MessageSink;
@@ -27,13 +28,17 @@ class UserSelection;
 class WindowRunProgress;
 
 // How a main window is built: its effects (null members: the real ones), where its
-// web clients send the requests, and its settings file (empty: the program's own).
+// web clients send the requests, and where its settings are.
 struct WindowOptions {
     WindowEffects effects;
     trajetix::HttpClientSettings client; // Distance Matrix
     trajetix::HttpClientSettings routesClient =
         trajetix::defaultClientSettings(trajetix::ServiceChoice::Routes);
+    // Exactly this settings file, when given.
     QString settingsFile;
+    // Otherwise these files, when their file is given; otherwise the program's own
+    // (trajetix::settingsFiles()).
+    trajetix::SettingsFiles settingsFiles;
 };
 
 // The main window: three tabs (routes, settings, about) laid out in untPrincipal.ui, the
@@ -45,8 +50,9 @@ class TfrmPrincipal : public QWidget {
     explicit TfrmPrincipal(const WindowOptions &options = WindowOptions(), QWidget *parent = nullptr);
     ~TfrmPrincipal() override;
 
-    // The full name of the settings file read at creation and written at close.
-    QString settingsFile() const { return m_settingsFile; }
+    // The full name of the settings file read at creation and written at close (the
+    // user's own file is written instead when that one belongs to another user).
+    QString settingsFile() const { return m_settingsFiles.file; }
 
     // Applies interface language idioma (0..6) to every caption, the hint of the flag
     // picture, both lists and the fourteen message slots, running no change handler.
@@ -86,7 +92,8 @@ class TfrmPrincipal : public QWidget {
 
     // Handlers of the window's events.
     void FormCreate();
-    void FormClose();
+    // Writes the settings back; false (the failure shown) when the close must not go on.
+    bool FormClose();
     void btbtnArquivoEnderecosClick();
     void btbtnDiretorioDestinoClick();
     void btbtnProcessarClick();
@@ -164,7 +171,7 @@ class TfrmPrincipal : public QWidget {
     trajetix::MessageSlots m_slots; // empty until the first language is applied
     QString m_dialogInitialFolder = QStringLiteral("/");
     QString m_dialogFileName;
-    QString m_settingsFile;
+    trajetix::SettingsFiles m_settingsFiles;
 
     // The run in progress: read by the run between lines.
     bool m_running = false;

@@ -81,8 +81,9 @@ void TestSettingsFaults::settingsFault_data()
     QTest::newRow("folder not writable, no settings file")
         << int(Setup::ReadOnlyFolderWithoutFile) << QByteArray() << QStringList() << true << QByteArray()
         << QByteArray();
+    // It cannot be read as a file: as if there were none, so no integer error.
     QTest::newRow("a folder in the settings file's place")
-        << int(Setup::FolderInItsPlace) << QByteArray() << QStringList{emptyIntegerError} << true
+        << int(Setup::FolderInItsPlace) << QByteArray() << QStringList() << true
         << QByteArray() << QByteArray();
 }
 

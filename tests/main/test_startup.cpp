@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 
 #include <memory>
@@ -15,6 +16,10 @@
 #include "support/WindowFakes.h"
 #include "i18n/MessageSlots.h"
 #include "main/untPrincipal.h"
+#include "support/AnotherUser.h"
+#include "support/FileModes.h"
+#include "support/PermissionScope.h"
+#include "settings/SettingsFiles.h"
 #include "themes/Contrast.h"
 #include "themes/ThemeManager.h"
 
@@ -92,12 +97,16 @@ class TestStartup : public QObject {
     void otherLinesSurviveTheClose();
     void failedWriteKeepsTheWindowOpen();
     void closeRefusedDuringARun();
+    void sharedAndInstalledCopies_data();
+    void sharedAndInstalledCopies();
 
     void themeListOrderAndSelection();
     void userPicksATheme();
     void systemLookGivesBackTheStartUpLook();
     void colouredTextReadsInEveryTheme_data();
     void colouredTextReadsInEveryTheme();
+    void listsReadInEveryTheme_data();
+    void listsReadInEveryTheme();
 
   private:
     QString writeSettings(const QByteArray &bytes);
@@ -468,6 +477,128 @@ void TestStartup::closeRefusedDuringARun()
     QVERIFY(!QFile::exists(settingsFile));
 }
 
+namespace {
+
+// A settings file a case starts with: its bytes, its mode, and whether another user owns it.
+struct StartFile {
+    QByteArray bytes; // null: no file
+    mode_t mode = 0600;
+    bool anotherUsers = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(StartFile)
+
+void TestStartup::sharedAndInstalledCopies_data()
+{
+    QTest::addColumn<bool>("installed");   // started from the folder it was installed in
+    QTest::addColumn<StartFile>("beside"); // config.ini beside the executable
+    QTest::addColumn<StartFile>("own");    // the user's own config.ini
+    QTest::addColumn<int>("language");     // the language the window starts in
+    QTest::addColumn<QString>("key");      // the key it starts with
+    QTest::addColumn<QString>("written");  // the file the close writes: beside, own or none
+
+    const QByteArray english = "[DADOS]\r\nmododeslocamento=0\r\nchaveapigoogle=old-key\r\nidioma=1\r\n";
+    const QByteArray german = "[DADOS]\r\nmododeslocamento=0\r\nchaveapigoogle=mine\r\nidioma=3\r\n";
+    // Read, it would stop the start-up with the integer error.
+    const QByteArray sectionOnly = "[DADOS]\r\n";
+    const StartFile none;
+
+    QTest::addRow("installed: an earlier file beside it is read once")
+        << true << StartFile{english, 0644, true} << none << int(English) << "old-key"
+        << "own";
+    QTest::addRow("installed: an earlier file it cannot read counts as missing")
+        << true << StartFile{sectionOnly, 0600, true} << none << int(Portuguese) << ""
+        << "own";
+    QTest::addRow("installed: the user's own file comes first, and is made owner-only")
+        << true << StartFile{english, 0644, true} << StartFile{german, 0644, false} << int(German) << "mine"
+        << "own";
+    QTest::addRow("installed by root, used by root: still the user's own file")
+        << true << StartFile{english, 0644, false} << none << int(English) << "old-key"
+        << "own";
+    QTest::addRow("a copy with another user's file beside it")
+        << false << StartFile{english, 0644, true} << none << int(English) << "old-key"
+        << "own";
+    QTest::addRow("a copy with another user's file it cannot read")
+        << false << StartFile{sectionOnly, 0600, true} << none << int(Portuguese) << ""
+        << "own";
+    QTest::addRow("a copy with the user's file beside it, made owner-only")
+        << false << StartFile{german, 0644, false} << none << int(German) << "mine"
+        << "beside";
+    // Root made the user's own file: it is neither read nor written, and the close goes on.
+    QTest::addRow("the user's own file belongs to another user")
+        << true << none << StartFile{sectionOnly, 0600, true} << int(Portuguese) << ""
+        << "none";
+}
+
+// One installed copy shared by several accounts, or a copy whose settings another user
+// made: nobody is ever locked in, and the key is kept in a file only its owner can read.
+void TestStartup::sharedAndInstalledCopies()
+{
+    QFETCH(bool, installed);
+    QFETCH(StartFile, beside);
+    QFETCH(StartFile, own);
+    QFETCH(int, language);
+    QFETCH(QString, key);
+    QFETCH(QString, written);
+
+    const QString bin = dir->filePath(QStringLiteral("bin"));
+    const QString userFolder = dir->filePath(QStringLiteral("home/.config/trajetix"));
+    QVERIFY(QDir().mkpath(bin));
+    const SettingsFiles files = settingsFilesFor(bin, installed ? bin : QString(), userFolder);
+    const QString besideFile = bin + QStringLiteral("/config.ini");
+    const QString ownFile = userFolder + QStringLiteral("/config.ini");
+    const auto make = [](const QString &path, const StartFile &start) {
+        if (start.bytes.isNull())
+            return true;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(start.bytes) != start.bytes.size())
+            return false;
+        file.close();
+        return chmodPath(path, start.mode) && (!start.anotherUsers || giveToAnotherUser(path));
+    };
+    QVERIFY2(make(besideFile, beside), needsRoot);
+    QVERIFY2(make(ownFile, own), needsRoot);
+
+    {
+        // The window runs as a user the other user's permission bits bind.
+        PermissionScope scope;
+        QVERIFY(scope.permissionsBind());
+        WindowOptions options = fakes->options();
+        options.settingsFiles = files;
+        TfrmPrincipal window(options);
+        const WindowControls ui(window);
+        QCOMPARE(fakes->errorBox.texts, QStringList());
+        QCOMPARE(ui.cmbxIdioma->currentIndex(), language);
+        QCOMPARE(ui.edtChaveAPIGoogle->text(), key);
+
+        ui.edtChaveAPIGoogle->setText(QStringLiteral("new-key"));
+        QVERIFY(window.close());
+        QCOMPARE(fakes->errorBox.texts, QStringList());
+    }
+
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString writtenFile = written == u"beside" ? besideFile : written == u"own" ? ownFile : QString();
+    for (const auto &[path, start] : {std::pair{besideFile, beside}, std::pair{ownFile, own}}) {
+        if (path == writtenFile) {
+            QVERIFY2(bytesOf(path).contains("\r\nchaveapigoogle=new-key\r\n"), bytesOf(path).constData());
+            QCOMPARE(modeOf(path), mode_t(0600));
+            QCOMPARE(statOf(path).st_uid, ::geteuid());
+        } else {
+            // Never written: as it was, or still missing.
+            QCOMPARE(bytesOf(path), start.bytes.isNull() ? QByteArray() : start.bytes);
+            QCOMPARE(QFileInfo::exists(path), !start.bytes.isNull());
+        }
+    }
+    if (writtenFile == ownFile && own.bytes.isNull())
+        QCOMPARE(modeOf(userFolder), mode_t(0700)); // made for the key, owner-only
+}
+
 // ---- The theme list -----------------------------------------------------------
 
 void TestStartup::themeListOrderAndSelection()
@@ -633,6 +764,78 @@ void TestStartup::colouredTextReadsInEveryTheme()
                      qPrintable(edit->objectName() + u": " + behind.name() + u" on " + background.name()));
         }
     }
+}
+
+void TestStartup::listsReadInEveryTheme_data()
+{
+    colouredTextReadsInEveryTheme_data();
+}
+
+namespace {
+
+// How well the text drawn in `area` of `image` stands out from the colour at `blank`: the
+// contrast of its strongest pixel, which a glyph's stem covers whole.
+double drawnContrast(const QImage &image, const QRect &area, const QPoint &blank)
+{
+    const QColor background = image.pixelColor(blank);
+    double strongest = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = qMax(strongest, contrastRatio(image.pixelColor(x, y), background));
+    }
+    return strongest;
+}
+
+} // namespace
+
+// The travel-mode list as drawn, closed and open, in every theme: its entries read at 4.5:1
+// (one theme's open list once showed its text at about 2.6:1).
+void TestStartup::listsReadInEveryTheme()
+{
+    QFETCH(QString, theme);
+    auto window = start(settingsFile);
+    const WindowControls ui(*window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ui.pgcPrincipal->setCurrentWidget(ui.tbshtConfiguracao);
+    userPicks(ui.cmbxAparencia, designedThemeOrder.indexOf(theme));
+    QCoreApplication::processEvents();
+    QComboBox *list = ui.cmbxModo;
+    const QString failure = QStringLiteral("%1 list: %2:1");
+
+    // Closed: the entry's text in the list's box, whose right part it leaves blank.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QImage closed = list->grab().toImage();
+    const int textEnd = field.left() + list->fontMetrics().horizontalAdvance(list->currentText()) + 4;
+    QVERIFY(textEnd < field.right() - 2);
+    const double closedRatio =
+        drawnContrast(closed, field.adjusted(1, 1, 0, -1).intersected(QRect(0, 0, textEnd, closed.height())),
+                      QPoint(field.right() - 2, field.center().y()));
+    QVERIFY2(closedRatio >= readableContrast,
+             qPrintable(failure.arg(QStringLiteral("closed")).arg(closedRatio, 0, 'f', 2)));
+
+    // Open: an entry that is not the current one, and the current one, highlighted.
+    list->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView *view = list->view();
+    const QImage open = view->viewport()->grab().toImage();
+    for (int row : {list->currentIndex() == 0 ? 1 : 0, list->currentIndex()}) {
+        const QRect item = view->visualRect(view->model()->index(row, 0));
+        const int end = item.left() + list->fontMetrics().horizontalAdvance(list->itemText(row)) + 8;
+        QVERIFY(end < item.right() - 2);
+        const double ratio =
+            drawnContrast(open, item.adjusted(0, 1, 0, -1).intersected(QRect(0, 0, end, open.height())),
+                          QPoint(item.right() - 2, item.center().y()));
+        QVERIFY2(ratio >= readableContrast,
+                 qPrintable(failure
+                                .arg(row == list->currentIndex() ? QStringLiteral("open, current")
+                                                                 : QStringLiteral("open"))
+                                .arg(ratio, 0, 'f', 2)));
+    }
+    list->hidePopup();
 }
 
 QTEST_MAIN(TestStartup)

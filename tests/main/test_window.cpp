@@ -14,6 +14,7 @@
 
 #include "support/WindowControls.h"
 #include "support/WindowFakes.h"
+#include "about/ProgramInfo.h"
 #include "i18n/ControlText.h"
 #include "i18n/Language.h"
 #include "i18n/MessageSlots.h"
@@ -255,7 +256,7 @@ void TestWindow::cancelledDialogWarnsAndChangesNothing()
     QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
     const QString label = ui->lblTotalLinhas->text();
     const QString destination = ui->edtDiretorioDestino->text();
-    fakes->messages.shown.clear();
+    fakes->messages.clear();
 
     fakes->fileDialog.cancel();
     QTest::mouseClick(ui->btbtnArquivoEnderecos, Qt::LeftButton);
@@ -450,7 +451,7 @@ void TestWindow::folderChoiceComposesTheDestination()
     }
     const QString chosen = folder.isEmpty() ? dir->path() : folder;
     fakes->folderChooser.folders.enqueue(chosen);
-    fakes->messages.shown.clear();
+    fakes->messages.clear();
     QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
 
     QVERIFY(fakes->messages.shown.isEmpty());
@@ -605,8 +606,8 @@ void TestWindow::languageSwitchAppliesEveryText()
     QCOMPARE(ui->Label3->text(), QStringLiteral("Trajetix"));
     QCOMPARE(ui->Label9->text(), QStringLiteral("E-mail"));
     QCOMPARE(ui->Label10->text(), QStringLiteral("Site"));
-    QCOMPARE(ui->lblEmail->text(), TfrmPrincipal::makerEmail());
-    QCOMPARE(ui->lblURLSite->text(), TfrmPrincipal::makerSite());
+    QCOMPARE(ui->lblEmail->text(), ProgramInfo::makerEmail());
+    QCOMPARE(ui->lblURLSite->text(), ProgramInfo::makerSite());
     QCOMPARE(ui->lblTotalLinhas->text(), QStringLiteral("      "));
 }
 
@@ -765,13 +766,13 @@ void TestWindow::linksOpenTheirTargets_data()
         << "lblKeyApi" << 0
         << QUrl(QStringLiteral(
                "https://developers.google.com/maps/documentation/distance-matrix/get-api-key"));
-    QTest::addRow("e-mail") << "lblEmail" << 0 << QUrl(QStringLiteral("mailto:contato@trajetix.example"));
+    // The maker's addresses are chosen when the program is built.
+    const QUrl mail(QStringLiteral("mailto:") + ProgramInfo::makerEmail());
+    QTest::addRow("e-mail") << "lblEmail" << 0 << mail;
     // The address is never translated, so the mail goes to it in every language.
-    QTest::addRow("e-mail in Chinese")
-        << "lblEmail" << 6 << QUrl(QStringLiteral("mailto:contato@trajetix.example"));
-    QTest::addRow("site") << "lblURLSite" << 0 << QUrl(QStringLiteral("https://trajetix.example/"));
-    QTest::addRow("donation") << "lblLnkColaboracao" << 3
-                              << QUrl(QStringLiteral("https://trajetix.example/colaborar"));
+    QTest::addRow("e-mail in Chinese") << "lblEmail" << 6 << mail;
+    QTest::addRow("site") << "lblURLSite" << 0 << QUrl(ProgramInfo::makerSite());
+    QTest::addRow("donation") << "lblLnkColaboracao" << 3 << QUrl(ProgramInfo::donationPage());
 }
 
 void TestWindow::linksOpenTheirTargets()

@@ -3,14 +3,17 @@
 #include <QtTest>
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <csignal>
 
+#include "batch/RunCounts.h"
 #include "main/FileNames.h"
 #include "main/QtEffects.h"
+#include "main/RunDetails.h"
 #include "main/RunInputFilter.h"
 #include "main/RunSignals.h"
 #include "main/WindowRunProgress.h"
@@ -47,6 +50,11 @@ class TestWindowParts : public QObject {
     void messageBoxClosesWithEnterAndEscape();
     void questionBoxAnswers_data();
     void questionBoxAnswers();
+    void failedRequestBoxAnswers_data();
+    void failedRequestBoxAnswers();
+    void detailsGoBelowTheMessage();
+    void runDetails_data();
+    void runDetails();
 
     void addressDialogSetUp();
 };
@@ -451,6 +459,165 @@ void TestWindowParts::questionBoxAnswers()
     });
     QtQuestionBox real;
     QCOMPARE(real.ask(nullptr, question), yes);
+}
+
+namespace {
+
+// Runs `answer` on the message box the code under test shows next, once it is up; a box
+// left open is closed after a while so that the test cannot hang.
+void whenTheBoxIsShown(std::function<void(QMessageBox *)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            answer(box);
+    });
+    QTimer::singleShot(5000, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->done(-1);
+    });
+}
+
+QAbstractButton *buttonCaptioned(QMessageBox *box, const QString &caption)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestWindowParts::failedRequestBoxAnswers_data()
+{
+    QTest::addColumn<QString>("clicked"); // empty: the key is pressed
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("Stop clicked") << "Anhalten" << 0 << true;
+    QTest::newRow("OK clicked") << "OK" << 0 << false;
+    // The keys keep their designed answer: the run goes on.
+    QTest::newRow("Enter") << QString() << int(Qt::Key_Return) << false;
+    QTest::newRow("Esc") << QString() << int(Qt::Key_Escape) << false;
+}
+
+// The real box of a request that got no answer: the designed error box with a Stop button
+// in the interface language beside OK.
+void TestWindowParts::failedRequestBoxAnswers()
+{
+    QFETCH(QString, clicked);
+    QFETCH(int, key);
+    QFETCH(bool, stop);
+    const QString text = QStringLiteral("Fehler beim Zugriff auf die Google API!");
+    QWidget owner;
+    QtMessageSink sink(&owner, [] { return QStringLiteral("Anhalten"); });
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString shownText;
+    QStringList captions;
+    QString defaultCaption;
+    QString escapeCaption;
+    whenTheBoxIsShown([&](QMessageBox *box) {
+        title = box->windowTitle();
+        icon = box->icon();
+        shownText = box->text();
+        for (QAbstractButton *button : box->buttons())
+            captions << button->text();
+        defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+        escapeCaption = box->escapeButton() ? box->escapeButton()->text() : QString();
+        if (clicked.isEmpty())
+            QTest::keyClick(box, Qt::Key(key));
+        else if (QAbstractButton *button = buttonCaptioned(box, clicked))
+            button->click();
+    });
+    QCOMPARE(sink.showFailedRequest(text), stop);
+    QCOMPARE(title, QStringLiteral("Error"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(shownText, text);
+    captions.sort();
+    QCOMPARE(captions, (QStringList{QStringLiteral("Anhalten"), QStringLiteral("OK")}));
+    QCOMPARE(defaultCaption, QStringLiteral("OK"));
+    QCOMPARE(escapeCaption, QStringLiteral("OK"));
+}
+
+// The closing box of a run: the designed box with the details below its message, shown as
+// they are (a folder may hold what looks like markup), each on a line of its own.
+void TestWindowParts::detailsGoBelowTheMessage()
+{
+    const QString path = QStringLiteral("File: /home/ana/<b>rotas</b>/enderecos-Processado.csv");
+    const QString details = QStringLiteral("Rows: 2 — found 2, not found 0, refused 0.\n") + path;
+    QtMessageSink sink(nullptr, [] { return QStringLiteral("Stop"); });
+    QString title;
+    QString text;
+    QString informative;
+    Qt::TextFormat format = Qt::AutoText;
+    int room = 0;
+    int pathWidth = 0;
+    QStringList captions;
+    whenTheBoxIsShown([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        informative = box->informativeText();
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            format = label->textFormat();
+            room = label->contentsRect().width();
+            pathWidth = label->fontMetrics().horizontalAdvance(path);
+        }
+        for (QAbstractButton *button : box->buttons())
+            captions << button->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    sink.showMessageWithDetails(trajetix::MessageKind::Information, QStringLiteral("Done."), details);
+    QCOMPARE(title, QStringLiteral("Information"));
+    QCOMPARE(text, QStringLiteral("Done."));
+    QCOMPARE(informative, details);
+    QCOMPARE(format, Qt::PlainText);
+    // A message far shorter than the path does not break the path in two.
+    QVERIFY2(room >= pathWidth, qPrintable(QStringLiteral("%1 < %2").arg(room).arg(pathWidth)));
+    QCOMPARE(captions, QStringList{QStringLiteral("OK")});
+}
+
+void TestWindowParts::runDetails_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<qint64>("found");
+    QTest::addColumn<qint64>("refused");
+    QTest::addColumn<qint64>("failed");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("details");
+
+    QTest::addRow("English, digits grouped")
+        << 1 << qint64(12345) << qint64(0) << qint64(0) << QString()
+        << "Rows: 12,345 — found 12,345, not found 0, refused 0.\nFile: /r.csv";
+    QTest::addRow("Portuguese, a reason")
+        << 0 << qint64(1000) << qint64(2) << qint64(0) << QStringLiteral("Key *** is invalid.")
+        << "Linhas: 1.002 — encontradas 1.000, não encontradas 0, recusadas 2.\nArquivo: /r.csv\n"
+           "Motivo informado pelo Google: Key *** is invalid.";
+    QTest::addRow("German, lines without an answer")
+        << 3 << qint64(0) << qint64(2000) << qint64(2000) << QString()
+        << "Zeilen: 2.000 — gefunden 0, nicht gefunden 0, abgelehnt 2.000.\nDatei: /r.csv\n"
+           "2.000 Zeilen erhielten keine Antwort (Verbindungsfehler).";
+    QTest::addRow("French, grouped with a narrow space")
+        << 4 << qint64(0) << qint64(1500) << qint64(1) << QStringLiteral("Quota")
+        << QStringLiteral("Lignes : 1\u202F500 — trouvées 0, non trouvées 0, refusées 1\u202F500.\n"
+                          "Fichier : /r.csv\nMotif indiqué par Google : Quota\n"
+                          "1 lignes sont restées sans réponse (échec de connexion).");
+}
+
+void TestWindowParts::runDetails()
+{
+    QFETCH(int, language);
+    QFETCH(qint64, found);
+    QFETCH(qint64, refused);
+    QFETCH(qint64, failed);
+    QFETCH(QString, reason);
+    QFETCH(QString, details);
+    trajetix::RunCounts counts;
+    counts.found = found;
+    counts.refused = refused;
+    counts.failedRequests = failed;
+    counts.lines = found + refused;
+    counts.firstRefusalReason = reason;
+    QCOMPARE(trajetix::gui::runDetails(counts, QStringLiteral("/r.csv"), language), details);
 }
 
 // ---- The address dialog ------------------------------------------------------

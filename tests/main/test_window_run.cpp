@@ -9,7 +9,10 @@
 #include <QDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "support/WindowControls.h"
 #include "support/WindowFakes.h"
@@ -41,6 +44,33 @@ FakeReply slowAnswer(const FakeRequest &request)
     return reply;
 }
 
+// Answers each line by its origin's first letter: f found, n not found, r refused (the
+// service's message quoting the key), x no answer at all, g an answer that is not JSON.
+FakeReply answerByOrigin(const FakeRequest &request)
+{
+    const QString origin = request.queryValue(QStringLiteral("origins"));
+    switch (origin.isEmpty() ? u'f' : origin.at(0).unicode()) {
+    case u'n':
+        return FakeDistanceMatrix::elementAnswer(QStringLiteral("X"), QStringLiteral("Y"));
+    case u'r':
+        return FakeDistanceMatrix::refusedAnswer(QStringLiteral("REQUEST_DENIED"),
+                                                 QStringLiteral("The provided API key ") +
+                                                     request.queryValue(QStringLiteral("key")) +
+                                                     QStringLiteral(" is invalid."));
+    case u'x': {
+        FakeReply reply;
+        reply.drop = FakeReply::Drop::BeforeAnswer;
+        return reply;
+    }
+    case u'g':
+        return FakeReply::json("<html>busy</html>");
+    default:
+        return FakeDistanceMatrix::defaultHandler(request);
+    }
+}
+
+const QString secretKey = QStringLiteral("SECRET-KEY-1234");
+
 const QByteArray fourLines = "a;b\r\nc;d\r\ne;f\r\ng;h\r\n";
 const QByteArray firstRow = "a, Brasil;b, Brasil;12,3 km;15 minutos\r\n";
 
@@ -68,6 +98,13 @@ class TestWindowRun : public QObject {
     void signalDuringARunEndsTheProgram_data();
     void signalDuringARunEndsTheProgram();
     void secondAddressFileGetsItsOwnResult();
+
+    void closingBoxSaysWhatTheRunDid_data();
+    void closingBoxSaysWhatTheRunDid();
+    void stopInTheFailedRequestBox();
+    void noFailedRequestBoxOnceAStopIsAsked_data();
+    void noFailedRequestBoxOnceAStopIsAsked();
+    void resultFileHeldByAnotherRun();
 
   private:
     void prepare(const QByteArray &addresses, const QString &key = QStringLiteral("test-key"));
@@ -125,7 +162,7 @@ void TestWindowRun::prepare(const QByteArray &addresses, const QString &key)
     fakes->folderChooser.folders.enqueue(dir->path());
     QTest::mouseClick(ui->btbtnDiretorioDestino, Qt::LeftButton);
     ui->edtChaveAPIGoogle->setText(key);
-    fakes->messages.shown.clear();
+    fakes->messages.clear();
 }
 
 QByteArray TestWindowRun::result() const
@@ -308,9 +345,13 @@ void TestWindowRun::stopEndsTheRunAfterTheLineInWork_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("language");
-    QTest::newRow("click") << "click" << int(Portuguese);
-    QTest::newRow("Space on the button") << "space" << int(German);
-    QTest::newRow("Esc anywhere") << "escape" << int(French);
+    QTest::addColumn<QString>("details"); // %1: the result file
+    QTest::newRow("click") << "click" << int(Portuguese)
+                           << "Linhas: 1 — encontradas 1, não encontradas 0, recusadas 0.\nArquivo: %1";
+    QTest::newRow("Space on the button")
+        << "space" << int(German) << "Zeilen: 1 — gefunden 1, nicht gefunden 0, abgelehnt 0.\nDatei: %1";
+    QTest::newRow("Esc anywhere") << "escape" << int(French)
+                                  << "Lignes : 1 — trouvées 1, non trouvées 0, refusées 0.\nFichier : %1";
 }
 
 // The user's input is dropped during a run, but for the Stop button.
@@ -318,6 +359,7 @@ void TestWindowRun::stopEndsTheRunAfterTheLineInWork()
 {
     QFETCH(QString, how);
     QFETCH(int, language);
+    QFETCH(QString, details);
     userPicks(ui->cmbxIdioma, language);
     service.setHandler(slowAnswer);
     prepare(fourLines);
@@ -341,11 +383,12 @@ void TestWindowRun::stopEndsTheRunAfterTheLineInWork()
     QCOMPARE(fakes->messages.shown.size(), 1);
     QCOMPARE(fakes->messages.shown.at(0).first, MessageKind::Information);
     QCOMPARE(fakes->messages.shown.at(0).second, windowTexts(language).stoppedMessage);
+    QCOMPARE(fakes->messages.details.at(0), details.arg(ui->edtDiretorioDestino->text()));
     QCOMPARE(ui->btbtnParar->text(), windowTexts(language).stopButton);
     // The keyboard is back on the process button, and a new run starts afresh.
     QCOMPARE(QApplication::focusWidget(), ui->btbtnProcessar);
     service.setHandler(&FakeDistanceMatrix::defaultHandler);
-    fakes->messages.shown.clear();
+    fakes->messages.clear();
     QTest::keyClick(ui->btbtnProcessar, Qt::Key_Space);
     QCOMPARE(service.requestCount(), 5);
     QCOMPARE(fakes->messages.shown.size(), 1);
@@ -385,6 +428,9 @@ void TestWindowRun::closeDuringARunAsks()
     if (yes) {
         expectStoppedAfterTheFirstLine();
         QCOMPARE(fakes->messages.shown.at(0).second, windowTexts(English).stoppedMessage);
+        QCOMPARE(fakes->messages.details.at(0),
+                 QStringLiteral("Rows: 1 — found 1, not found 0, refused 0.\nFile: ") +
+                     ui->edtDiretorioDestino->text());
         // Closed as any close: the settings written, the window gone.
         QVERIFY(!window->isVisible());
         QVERIFY(QFile::exists(window->settingsFile()));
@@ -458,12 +504,190 @@ void TestWindowRun::secondAddressFileGetsItsOwnResult()
     // The folder of the path it held, the new base, this language's marker, the mode shown.
     QCOMPARE(ui->edtDiretorioDestino->text(), dir->filePath(QStringLiteral("small-Procesada-Caminando.csv")));
     QCOMPARE(window->resultFolder(), dir->path());
-    fakes->messages.shown.clear();
+    fakes->messages.clear();
     QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
     QCOMPARE(result().count("\r\n"), 2);
     QFile first(firstResult);
     QVERIFY(first.open(QIODevice::ReadOnly));
     QCOMPARE(first.readAll(), firstRows);
+}
+
+void TestWindowRun::closingBoxSaysWhatTheRunDid_data()
+{
+    QTest::addColumn<QByteArray>("addresses");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("kind");        // of the closing box
+    QTest::addColumn<QString>("text");    // of the closing box
+    QTest::addColumn<QString>("details"); // %1: the result file
+    QTest::addColumn<int>("failedRequestBoxes");
+    QTest::addColumn<int>("rows");
+
+    const int information = int(MessageKind::Information);
+    QTest::addRow("every route found") << QByteArray("f1;a\r\nf2;b\r\nf3;c\r\n") << int(English)
+                                       << information << messageSlots(English).msgdlgbtnProcessarSucesso
+                                       << "Rows: 3 — found 3, not found 0, refused 0.\nFile: %1" << 0 << 3;
+    // The success box of a run whose every answer was a refusal says why, the key masked.
+    QTest::addRow("a refused key") << QByteArray("r1;a\r\nr2;b\r\n") << int(English) << information
+                                   << messageSlots(English).msgdlgbtnProcessarSucesso
+                                   << "Rows: 2 — found 0, not found 0, refused 2.\nFile: %1\n"
+                                      "Reason given by Google: The provided API key *** is invalid."
+                                   << 0 << 2;
+    // Refused counts the lines without an answer too; their number is said on its own.
+    QTest::addRow("every outcome, and lines without an answer")
+        << QByteArray("f1;a\r\nn2;b\r\nx3;c\r\nr4;d\r\nx5;e\r\n") << int(Portuguese) << information
+        << messageSlots(Portuguese).msgdlgbtnProcessarSucesso
+        << "Linhas: 5 — encontradas 1, não encontradas 1, recusadas 3.\nArquivo: %1\n"
+           "Motivo informado pelo Google: The provided API key *** is invalid.\n"
+           "2 linhas ficaram sem resposta (falha de conexão)."
+        << 2 << 5;
+    // An answer that cannot be read ends the run; the rows before it stay.
+    QTest::addRow("an unreadable answer")
+        << QByteArray("f1;a\r\ng2;b\r\nf3;c\r\n") << int(Spanish) << int(MessageKind::Error)
+        << messageSlots(Spanish).msgdlgbtnProcessarErroArg3
+        << "Filas: 1 — encontradas 1, no encontradas 0, rechazadas 0.\nArchivo: %1" << 0 << 1;
+}
+
+void TestWindowRun::closingBoxSaysWhatTheRunDid()
+{
+    QFETCH(QByteArray, addresses);
+    QFETCH(int, language);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+    QFETCH(int, failedRequestBoxes);
+    QFETCH(int, rows);
+    service.setHandler(answerByOrigin);
+    userPicks(ui->cmbxIdioma, language);
+    prepare(addresses, secretKey);
+    QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
+
+    const FakeMessages &messages = fakes->messages;
+    QCOMPARE(messages.failedRequests, failedRequestBoxes);
+    QCOMPARE(messages.shown.size(), failedRequestBoxes + 1);
+    QCOMPARE(int(messages.shown.last().first), kind);
+    QCOMPARE(messages.shown.last().second, text);
+    QCOMPARE(messages.details.last(), details.arg(ui->edtDiretorioDestino->text()));
+    QCOMPARE(result().count("\r\n"), rows);
+    QVERIFY(!window->isRunning());
+}
+
+// Stop in the box of a request that got no answer: the run ends there, the line keeps its
+// refused row, and the stopped box says so.
+void TestWindowRun::stopInTheFailedRequestBox()
+{
+    service.setHandler(answerByOrigin);
+    fakes->messages.stopAtFailedRequest = true;
+    prepare("x1;a\r\nf2;b\r\nf3;c\r\n");
+    QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
+
+    const QString refused = messageSlots(Portuguese).msgdlgbtnProcessarErroArq2;
+    QCOMPARE(result(),
+             (QStringLiteral("x1;a;") + refused + u';' + refused + QStringLiteral("\r\n")).toLatin1());
+    for (const FakeRequest &request : service.requests())
+        QCOMPARE(request.queryValue(QStringLiteral("origins")), QStringLiteral("x1"));
+    const FakeMessages &messages = fakes->messages;
+    QCOMPARE(messages.failedRequests, 1);
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown.at(0).second, messageSlots(Portuguese).msgdlgbtnProcessarErro2);
+    QCOMPARE(messages.shown.at(1).first, MessageKind::Information);
+    QCOMPARE(messages.shown.at(1).second, windowTexts(Portuguese).stoppedMessage);
+    QCOMPARE(messages.details.at(1),
+             QStringLiteral("Linhas: 1 — encontradas 0, não encontradas 0, recusadas 1.\n"
+                            "Arquivo: ") +
+                 ui->edtDiretorioDestino->text() +
+                 QStringLiteral("\n1 linhas ficaram sem resposta (falha de conexão)."));
+    QVERIFY(!window->isRunning());
+    QVERIFY(ui->prgBarGeral->value() < ui->prgBarGeral->minimum());
+    QVERIFY(!openFiles().contains(ui->edtDiretorioDestino->text()));
+}
+
+void TestWindowRun::noFailedRequestBoxOnceAStopIsAsked_data()
+{
+    QTest::addColumn<int>("signal"); // 0: the Stop button
+    QTest::newRow("Stop") << 0;
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+// The stop comes while the line in work waits for an answer that never comes: its line
+// gets its refused row without asking whether to stop. After a signal nothing is shown at
+// all, and the program ends.
+void TestWindowRun::noFailedRequestBoxOnceAStopIsAsked()
+{
+    QFETCH(int, signal);
+    service.setHandler([](const FakeRequest &) {
+        FakeReply reply;
+        reply.drop = FakeReply::Drop::BeforeAnswer;
+        reply.delayMs = 300;
+        return reply;
+    });
+    prepare("x1;a\r\nx2;b\r\n");
+    QTimer::singleShot(100, window.get(), [&] {
+        if (signal == 0)
+            QTest::mouseClick(ui->btbtnParar, Qt::LeftButton);
+        else
+            ::raise(signal);
+    });
+    int status = 0;
+    if (signal == 0) {
+        QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
+    } else {
+        // The program's own event loop: the window ends it.
+        QTimer::singleShot(0, window.get(), [&] { QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        guard.start(20000);
+        status = QCoreApplication::exec();
+    }
+
+    const QString refused = messageSlots(Portuguese).msgdlgbtnProcessarErroArq2;
+    QCOMPARE(result(),
+             (QStringLiteral("x1;a;") + refused + u';' + refused + QStringLiteral("\r\n")).toLatin1());
+    QCOMPARE(fakes->messages.failedRequests, 0);
+    if (signal == 0) {
+        QCOMPARE(fakes->messages.shown.size(), 1);
+        QCOMPARE(fakes->messages.shown.at(0).second, windowTexts(Portuguese).stoppedMessage);
+        QVERIFY(fakes->messages.details.at(0).endsWith(
+            QStringLiteral("\n1 linhas ficaram sem resposta (falha de conexão).")));
+    } else {
+        QCOMPARE(status, 128 + signal);
+        QVERIFY(fakes->messages.shown.isEmpty());
+    }
+}
+
+// Another run holds the result file (a trajetix-batch on the same file, say): the window
+// says it cannot open its files and touches nothing.
+void TestWindowRun::resultFileHeldByAnotherRun()
+{
+    prepare("a;b\r\n");
+    const QString resultPath = ui->edtDiretorioDestino->text();
+    {
+        QFile earlier(resultPath);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("rows of the other run\r\n");
+    }
+    const int held = ::open(QFile::encodeName(resultPath).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    auto release = qScopeGuard([held] { ::close(held); });
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
+    QCOMPARE(fakes->messages.shown.size(), 1);
+    QCOMPARE(fakes->messages.shown.at(0).first, MessageKind::Error);
+    QCOMPARE(fakes->messages.shown.at(0).second, messageSlots(Portuguese).msgdlgbtnProcessarErro1);
+    QCOMPARE(service.requestCount(), 0);
+    QCOMPARE(result(), QByteArray("rows of the other run\r\n"));
+    QVERIFY(!window->isRunning());
+    QVERIFY(ui->prgBarGeral->value() < ui->prgBarGeral->minimum());
+
+    // Once the other run is over, the same press goes through.
+    release.dismiss();
+    ::close(held);
+    fakes->messages.clear();
+    QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
+    QCOMPARE(fakes->messages.shown.size(), 1);
+    QCOMPARE(fakes->messages.shown.at(0).second, messageSlots(Portuguese).msgdlgbtnProcessarSucesso);
+    QCOMPARE(result(), QByteArray("a, Brasil;b, Brasil;12,3 km;15 minutos\r\n"));
 }
 
 QTEST_MAIN(TestWindowRun)

@@ -16,6 +16,7 @@
 #include "fake_service/FakeRoutes.h"
 #include "i18n/ServiceTexts.h"
 #include "i18n/MessageSlots.h"
+#include "i18n/WindowTexts.h"
 #include "main/untPrincipal.h"
 
 using namespace trajetix;
@@ -60,9 +61,15 @@ class TestWindowService : public QObject {
 
     void runsAskTheChosenService_data();
     void runsAskTheChosenService();
+    void lineBreaksInAnswersKeepOneRowPerLine_data();
+    void lineBreaksInAnswersKeepOneRowPerLine();
+    void stopEndsARetryWait();
 
   private:
     std::unique_ptr<TfrmPrincipal> start();
+    // Picks the language and the service in the window and runs `addresses` through it.
+    void runFrom(TfrmPrincipal &window, int serviceIndex, int language, const QByteArray &addresses);
+    static QByteArray resultOf(const TfrmPrincipal &window);
     void writeSettings(const QByteArray &bytes);
     QByteArray settingsBytes() const;
 
@@ -330,6 +337,36 @@ void TestWindowService::routesSurvivesAStoppedStartUp()
 
 // ---- Runs ----------------------------------------------------------------------
 
+void TestWindowService::runFrom(TfrmPrincipal &window, int serviceIndex, int language,
+                                const QByteArray &addresses)
+{
+    const WindowControls ui(window);
+    window.show();
+    userPicks(ui.cmbxIdioma, language);
+    userPicks(ui.cmbxServico, serviceIndex);
+    const QString path = dir->filePath(QStringLiteral("enderecos.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(addresses);
+    }
+    fakes->fileDialog.confirm({path});
+    QTest::mouseClick(ui.btbtnArquivoEnderecos, Qt::LeftButton);
+    fakes->folderChooser.folders.enqueue(dir->path());
+    QTest::mouseClick(ui.btbtnDiretorioDestino, Qt::LeftButton);
+    ui.edtChaveAPIGoogle->setText(QStringLiteral("test-key"));
+    fakes->messages.clear();
+    QTest::mouseClick(ui.btbtnProcessar, Qt::LeftButton);
+}
+
+QByteArray TestWindowService::resultOf(const TfrmPrincipal &window)
+{
+    QFile result(WindowControls(window).edtDiretorioDestino->text());
+    if (!result.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<no result file>");
+    return result.readAll();
+}
+
 void TestWindowService::runsAskTheChosenService_data()
 {
     QTest::addColumn<int>("serviceIndex");
@@ -368,35 +405,86 @@ void TestWindowService::runsAskTheChosenService()
                                                   : FakeDistanceMatrix::defaultHandler(request);
     });
     auto window = start();
-    const WindowControls ui(*window);
-    window->show();
-    userPicks(ui.cmbxIdioma, language);
-    userPicks(ui.cmbxServico, serviceIndex);
-    const QString addresses = dir->filePath(QStringLiteral("enderecos.csv"));
-    {
-        QFile file(addresses);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("a;b\r\nx;y\r\n");
-    }
-    fakes->fileDialog.confirm({addresses});
-    QTest::mouseClick(ui.btbtnArquivoEnderecos, Qt::LeftButton);
-    fakes->folderChooser.folders.enqueue(dir->path());
-    QTest::mouseClick(ui.btbtnDiretorioDestino, Qt::LeftButton);
-    ui.edtChaveAPIGoogle->setText(QStringLiteral("test-key"));
-    fakes->messages.shown.clear();
-
-    QTest::mouseClick(ui.btbtnProcessar, Qt::LeftButton);
+    runFrom(*window, serviceIndex, language, "a;b\r\nx;y\r\n");
     QCOMPARE(fakes->messages.shown.size(), 1);
     QCOMPARE(fakes->messages.shown.at(0).second, messageSlots(language).msgdlgbtnProcessarSucesso);
-    QFile result(ui.edtDiretorioDestino->text());
-    QVERIFY(result.open(QIODevice::ReadOnly));
-    QCOMPARE(result.readAll(), rows);
+    QCOMPARE(resultOf(*window), rows);
     const QList<FakeRequest> requests = service.requests();
     QCOMPARE(requests.size(), 2);
     for (const FakeRequest &request : requests) {
         QCOMPARE(request.path, path);
         QVERIFY(!request.target.contains("test-key") || serviceIndex == 0);
     }
+}
+
+void TestWindowService::lineBreaksInAnswersKeepOneRowPerLine_data()
+{
+    QTest::addColumn<int>("serviceIndex");
+    QTest::addColumn<QByteArray>("rows");
+    // Each CR and each LF of the service's texts becomes a blank.
+    QTest::addRow("Distance Matrix")
+        << 0
+        << QByteArray(
+               "Rua 1  Centro;Rua 2 Bairro;3 km;4    min\r\nRua 1  Centro;Rua 2 Bairro;3 km;4    min\r\n");
+    QTest::addRow("Routes") << 1 << QByteArray("a;b;12,3  km;15 min\r\nc;d;12,3  km;15 min\r\n");
+}
+
+// An answer with line breaks in its texts still gives one row per line, so every later row
+// stays on its own line's place.
+void TestWindowService::lineBreaksInAnswersKeepOneRowPerLine()
+{
+    QFETCH(int, serviceIndex);
+    QFETCH(QByteArray, rows);
+    FakeRoutesOptions routes;
+    routes.decide = [](int, int, const QString &, const QString &, const QString &) {
+        FakeRouteElement e;
+        e.distanceText = QStringLiteral("12,3\r\nkm");
+        e.durationText = QStringLiteral("15\nmin");
+        return e;
+    };
+    service.setHandler([routes](const FakeRequest &request) {
+        if (request.path == FakeRoutes::path())
+            return FakeRoutes::answer(request, routes);
+        return FakeDistanceMatrix::foundAnswer(QStringLiteral("Rua 1\r\nCentro"),
+                                               QStringLiteral("Rua 2\nBairro"), QStringLiteral("3\rkm"),
+                                               QStringLiteral("4\r\n\r\nmin"));
+    });
+    auto window = start();
+    runFrom(*window, serviceIndex, Portuguese, "a;b\r\nc;d\r\n");
+    QCOMPARE(resultOf(*window), rows);
+    QCOMPARE(fakes->messages.shown.size(), 1);
+    QCOMPARE(fakes->messages.shown.at(0).second, messageSlots(Portuguese).msgdlgbtnProcessarSucesso);
+}
+
+// The Routes API asks to come back later: Stop ends the wait at once, without asking again.
+// The line in wait has no row, as it has no answer.
+void TestWindowService::stopEndsARetryWait()
+{
+    service.setHandler([](const FakeRequest &) {
+        FakeReply reply = FakeRoutes::quotaExceeded();
+        reply.extraHeaders.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("30")});
+        return reply;
+    });
+    auto window = start();
+    const WindowControls ui(*window);
+    QTimer stopper;
+    stopper.setInterval(50);
+    connect(&stopper, &QTimer::timeout, window.get(), [&] {
+        if (service.requestCount() < 1 || !ui.btbtnParar->isEnabled())
+            return;
+        stopper.stop();
+        QTest::mouseClick(ui.btbtnParar, Qt::LeftButton);
+    });
+    stopper.start();
+    runFrom(*window, 1, English, "a;b\r\nc;d\r\n");
+
+    QCOMPARE(service.requestCount(), 1);
+    QCOMPARE(resultOf(*window), QByteArray());
+    QCOMPARE(fakes->messages.shown.size(), 1);
+    QCOMPARE(fakes->messages.shown.at(0).second, windowTexts(English).stoppedMessage);
+    QCOMPARE(fakes->messages.details.at(0),
+             QStringLiteral("Rows: 0 — found 0, not found 0, refused 0.\nFile: ") +
+                 ui.edtDiretorioDestino->text());
 }
 
 QTEST_MAIN(TestWindowService)

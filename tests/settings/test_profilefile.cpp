@@ -2,7 +2,7 @@
 
 #include "settings/ProfileFile.h"
 
-#include "FileModes.h"
+#include "support/FileModes.h"
 #include "support/PermissionScope.h"
 #include "support/TestFiles.h"
 

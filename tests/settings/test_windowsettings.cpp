@@ -3,8 +3,8 @@
 #include "settings/SettingsFiles.h"
 #include "settings/WindowSettings.h"
 
-#include "AnotherUser.h"
-#include "FileModes.h"
+#include "support/AnotherUser.h"
+#include "support/FileModes.h"
 #include "support/PermissionScope.h"
 #include "support/TestFiles.h"
 

@@ -14,11 +14,40 @@
 #include "main/untPrincipal.h"
 #include "themes/ThemeManager.h"
 
-// Records every message instead of showing a box.
+// Records every message instead of showing a box. A failed request's box is recorded as
+// the error it shows, and answered with Stop when stopAtFailedRequest is set.
 class FakeMessages : public trajetix::MessageSink {
   public:
-    void showMessage(trajetix::MessageKind kind, const QString &text) override { shown.append({kind, text}); }
+    void showMessage(trajetix::MessageKind kind, const QString &text) override
+    {
+        showMessageWithDetails(kind, text, QString());
+    }
+    void showMessageWithDetails(trajetix::MessageKind kind, const QString &text,
+                                const QString &detail) override
+    {
+        shown.append({kind, text});
+        details.append(detail);
+        if (onMessage)
+            onMessage();
+    }
+    bool showFailedRequest(const QString &text) override
+    {
+        ++failedRequests;
+        showMessage(trajetix::MessageKind::Error, text);
+        return stopAtFailedRequest;
+    }
+    void clear()
+    {
+        shown.clear();
+        details.clear();
+        failedRequests = 0;
+    }
+
     QList<QPair<trajetix::MessageKind, QString>> shown;
+    QStringList details; // the informative text of each message shown, empty for none
+    int failedRequests = 0;
+    bool stopAtFailedRequest = false;
+    std::function<void()> onMessage; // runs while a message is shown
 };
 
 // Answers each showing with the next queued answer (cancel when none is left).
