@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "support/ServiceTestSupport.h"
 #include "support/WindowControls.h"
 #include "support/WindowFakes.h"
 #include "fake_service/FakeDistanceMatrix.h"
@@ -131,10 +132,7 @@ void TestWindowRun::init()
     dir = std::make_unique<QTemporaryDir>();
     WindowOptions options = fakes->options();
     options.settingsFile = dir->filePath(QStringLiteral("config.ini"));
-    options.client.endpoint = service.endpoint();
-    options.client.caFile = service.caFile(); // the test's own CA; certificates stay checked
-    options.client.connectTimeoutMs = 5000;
-    options.client.responseTimeoutMs = 5000;
+    options.client = settingsFor(service, service.endpoint());
     window = std::make_unique<TfrmPrincipal>(options);
     ui = std::make_unique<WindowControls>(*window);
     QCOMPARE(ui->missing, QStringList());
