@@ -16,8 +16,9 @@ struct Estimate {
     QString text() const;
 };
 
-// The service's own quota of elements (one per request) a minute.
+// The Distance Matrix service's own quota of elements (one per request) a minute; the
+// program paces no run to it. The Routes API's quota is the pace its runs keep to
+// (defaultElementsPerMinute).
 constexpr int DistanceMatrixPerMinute = 60000;
-constexpr int RoutesPerMinute = 3000;
 
 } // namespace trajetix::cli

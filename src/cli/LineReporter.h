@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "batch/BatchRun.h"
+#include "batch/LineObserver.h"
 #include "i18n/CommandTexts.h"
 #include "i18n/MessageSink.h"
 

@@ -1,20 +1,25 @@
 #include "cli/RunMessages.h"
 
-#include "cli/ConsoleOutput.h"
+#include "files/PosixFile.h"
 
 namespace trajetix::cli {
+
+QString pathAndReason(const QString &path, const QString &reason)
+{
+    return path + QStringLiteral(": ") + reason;
+}
 
 QString fileErrorDetails(const FileError &error, const CommandTexts &texts)
 {
     switch (error.cause) {
     case FileError::Cause::HeldByAnotherRun:
-        return error.path + QStringLiteral(": ") + texts.heldByAnotherRun;
+        return pathAndReason(error.path, texts.heldByAnotherRun);
     case FileError::Cause::SameAsAddressFile:
-        return error.path + QStringLiteral(": ") + texts.isTheAddressFile;
+        return pathAndReason(error.path, texts.isTheAddressFile);
     case FileError::Cause::System:
         break;
     }
-    return pathAndReason(error.path, error.code);
+    return pathAndReason(error.path, posixfile::systemErrorText(error.code));
 }
 
 QString planRefusal(const RunPlan &plan, const FileError &error, const QString &resultPath,

@@ -3,11 +3,14 @@
 #include <QString>
 
 #include "batch/AddressReader.h"
-#include "files/FileError.h"
 #include "batch/RunPlan.h"
+#include "files/FileError.h"
 #include "i18n/CommandTexts.h"
 
 namespace trajetix::cli {
+
+// "PATH: reason" for the line below a message about a file.
+QString pathAndReason(const QString &path, const QString &reason);
 
 // The line under a message about a file that could not be opened, read or written:
 // "PATH: reason", the system's reason ("No space left on device") or, for the causes of

@@ -14,21 +14,25 @@
 #include "batch/RunPlan.h"
 #include "batch/RunReport.h"
 #include "cli/AddressCopy.h"
+#include "cli/ChooseApiKey.h"
 #include "cli/ClearTextEndpoint.h"
-#include "cli/CommandLine.h"
-#include "cli/ConsoleOutput.h"
+#include "cli/ConsoleSink.h"
 #include "cli/Estimate.h"
 #include "cli/LineReporter.h"
 #include "cli/LocaleLanguage.h"
+#include "cli/ParsedCommandLine.h"
+#include "cli/PrintLine.h"
 #include "cli/ReportFile.h"
 #include "cli/ResultFileLook.h"
 #include "cli/RunMessages.h"
 #include "cli/SameFile.h"
 #include "cli/StopSignals.h"
+#include "cli/TerminalProgress.h"
 #include "i18n/CommandTexts.h"
 #include "i18n/MessageSlots.h"
 #include "services/BetaNotice.h"
 #include "services/MakeRouteService.h"
+#include "services/ServiceChoice.h"
 #include "settings/WindowSettings.h"
 
 using namespace trajetix;
@@ -48,7 +52,8 @@ int requestsPerMinute(const cli::CommandOptions &options)
 {
     if (options.rate > 0)
         return options.rate;
-    return options.service == ServiceChoice::Routes ? cli::RoutesPerMinute : cli::DistanceMatrixPerMinute;
+    const int paced = defaultElementsPerMinute(options.service);
+    return paced > 0 ? paced : cli::DistanceMatrixPerMinute;
 }
 
 // --estimate: the run's own reading of the files, and nothing sent.
@@ -286,7 +291,7 @@ int main(int argc, char **argv)
         if (!reason.isEmpty()) {
             messages.showMessageWithDetails(MessageKind::Error,
                                             commandText.reportNotWritten.arg(options.reportPath),
-                                            options.reportPath + QStringLiteral(": ") + reason);
+                                            cli::pathAndReason(options.reportPath, reason));
             if (status == Success || status == RefusedRowsLeft)
                 status = Failure;
         }

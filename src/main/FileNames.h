@@ -28,8 +28,4 @@ QString resultName(const QString &addressFileName, const QString &marker, const 
 // which still names a file in the root.
 QString inFolder(const QString &folder, const QString &name);
 
-// The message of an error that escaped a handler, as its box shows it: a full stop
-// is appended when the last character's code lies above that of the full stop.
-QString withFullStop(const QString &message);
-
 } // namespace trajetix::gui::filenames

@@ -105,14 +105,4 @@ bool RunInputFilter::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-RunInputBlock::RunInputBlock(QAbstractButton *stopButton) : m_filter(stopButton)
-{
-    qApp->installEventFilter(&m_filter);
-}
-
-RunInputBlock::~RunInputBlock()
-{
-    qApp->removeEventFilter(&m_filter);
-}
-
 } // namespace trajetix::gui

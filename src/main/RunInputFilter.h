@@ -33,16 +33,4 @@ class RunInputFilter : public QObject {
     QPointer<QAbstractButton> m_stop;
 };
 
-// Installs a RunInputFilter on the application for as long as it lives.
-class RunInputBlock {
-  public:
-    explicit RunInputBlock(QAbstractButton *stopButton = nullptr);
-    ~RunInputBlock();
-    RunInputBlock(const RunInputBlock &) = delete;
-    RunInputBlock &operator=(const RunInputBlock &) = delete;
-
-  private:
-    RunInputFilter m_filter;
-};
-
 } // namespace trajetix::gui

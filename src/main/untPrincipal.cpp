@@ -32,11 +32,16 @@
 #include "i18n/MessageSink.h"
 #include "i18n/ServiceTexts.h"
 #include "i18n/WindowTexts.h"
+#include "main/DesktopLinkOpener.h"
 #include "main/FileNames.h"
 #include "main/LinkLabel.h"
-#include "main/QtEffects.h"
+#include "main/QtAddressFileDialog.h"
+#include "main/QtEscapedErrorBox.h"
+#include "main/QtFolderChooser.h"
+#include "main/QtMessageSink.h"
+#include "main/QtQuestionBox.h"
 #include "main/RunDetails.h"
-#include "main/RunInputFilter.h"
+#include "main/RunInputBlock.h"
 #include "main/RunSignals.h"
 #include "main/UserSelection.h"
 #include "main/WindowRunProgress.h"
@@ -78,6 +83,15 @@ QIcon flag(int language)
                  QStringLiteral(".svg"));
 }
 
+// The message of an error that escaped a handler, as its box shows it: a full stop is
+// appended when the last character's code lies above that of the full stop.
+QString withFullStop(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
 // Closes the modal boxes open over the window, the innermost first, as if each was
 // dismissed with Esc.
 void dismissModalBoxes()
@@ -94,9 +108,9 @@ void dismissModalBoxes()
 // nothing more (its line keeps its refused row and the run ends after it, as it would
 // after Stop in the box). Once a signal is ending the program nothing is shown at all:
 // nobody may be there to answer, and a box would keep the program from ending.
-class RunMessages : public trajetix::MessageSink {
+class RunMessageSink : public trajetix::MessageSink {
   public:
-    RunMessages(trajetix::MessageSink &shown, const std::atomic_bool &stopRequested, const int &endSignal)
+    RunMessageSink(trajetix::MessageSink &shown, const std::atomic_bool &stopRequested, const int &endSignal)
         : m_shown(shown), m_stopRequested(stopRequested), m_endSignal(endSignal)
     {
     }
@@ -336,7 +350,7 @@ void TfrmPrincipal::updateAccessibleNames()
 
 void TfrmPrincipal::showEscapedError(const QString &message)
 {
-    m_errorBox->showEscapedError(this, filenames::withFullStop(message));
+    m_errorBox->showEscapedError(this, withFullStop(message));
 }
 
 bool TfrmPrincipal::nativeDialogs() const
@@ -733,7 +747,7 @@ void TfrmPrincipal::btbtnProcessarClick()
     input.modeIndex = ui->cmbxModo->currentIndex();
     input.lineCount = intTotal;
 
-    RunMessages runMessages(*m_messages, m_stopRequested, m_endSignal);
+    RunMessageSink runMessages(*m_messages, m_stopRequested, m_endSignal);
     trajetix::BatchRun run(chosenService(), runMessages, *m_progress, m_slots);
     // Every closing box says what the run did, where its rows are and, when answers were
     // refused or missing, why.

@@ -7,10 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "http/HttpClientSettings.h"
 #include "i18n/MessageSlots.h"
 #include "main/WindowEffects.h"
-#include "services/ServiceChoice.h"
+#include "main/WindowOptions.h"
 #include "settings/SettingsFiles.h"
 
 namespace trajetix {
@@ -26,20 +25,6 @@ class TfrmPrincipal;
 }
 class UserSelection;
 class WindowRunProgress;
-
-// How a main window is built: its effects (null members: the real ones), where its
-// web clients send the requests, and where its settings are.
-struct WindowOptions {
-    WindowEffects effects;
-    trajetix::HttpClientSettings client; // Distance Matrix
-    trajetix::HttpClientSettings routesClient =
-        trajetix::defaultClientSettings(trajetix::ServiceChoice::Routes);
-    // Exactly this settings file, when given.
-    QString settingsFile;
-    // Otherwise these files, when their file is given; otherwise the program's own
-    // (trajetix::settingsFiles()).
-    trajetix::SettingsFiles settingsFiles;
-};
 
 // The main window: three tabs (routes, settings, about) laid out in untPrincipal.ui, the
 // handlers of their controls, and the window-level state the handlers share. The controls

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the command tests expect to see: message lines as the command prints them, the rows
-// the fake service's answers give, and the origins the fake was asked for.
+// What the command tests expect to see: message lines as the command prints them, the fake
+// service's answers and the rows they give, and the origins the fake was asked for.
 
 #include <QByteArray>
 #include <QString>
@@ -24,6 +24,24 @@ inline QString error(const QString &text)
 inline QString information(const QString &text)
 {
     return QStringLiteral("Information: ") + text + u'\n';
+}
+
+// Answers by the origin's first word: "notfound", "refused" (REQUEST_DENIED), "drop" (no
+// answer), "broken" (no JSON); anything else is found.
+inline trajetix::FakeReply answerByOrigin(const trajetix::FakeRequest &request)
+{
+    using trajetix::FakeDistanceMatrix;
+    const QString origin = request.queryValue(QStringLiteral("origins"));
+    if (origin.startsWith(QLatin1String("notfound")))
+        return FakeDistanceMatrix::elementAnswer(origin, origin, QStringLiteral("ZERO_RESULTS"));
+    if (origin.startsWith(QLatin1String("refused")))
+        return FakeDistanceMatrix::refusedAnswer();
+    trajetix::FakeReply reply = FakeDistanceMatrix::defaultHandler(request);
+    if (origin.startsWith(QLatin1String("drop")))
+        reply.drop = trajetix::FakeReply::Drop::BeforeAnswer;
+    if (origin.startsWith(QLatin1String("broken")))
+        reply = trajetix::FakeReply::json("<html>Server Error</html>", 500);
+    return reply;
 }
 
 // The row the fake service's default answer gives a line "origin;destination".

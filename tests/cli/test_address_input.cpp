@@ -6,6 +6,7 @@
 
 #include "CommandExpectations.h"
 #include "CommandRunner.h"
+#include "CommandTest.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
 #include "i18n/CommandTexts.h"
@@ -34,14 +35,6 @@ QString tooLong(int line, int bytes)
     return warning(commandTexts(English).lineTooLong.arg(line).arg(bytes));
 }
 
-// "refused" origins get REQUEST_DENIED; anything else is found.
-FakeReply answerByOrigin(const FakeRequest &request)
-{
-    if (request.queryValue(QStringLiteral("origins")).startsWith(QLatin1String("refused")))
-        return FakeDistanceMatrix::refusedAnswer();
-    return FakeDistanceMatrix::defaultHandler(request);
-}
-
 QByteArray utf16(const QString &text)
 {
     return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
@@ -49,7 +42,7 @@ QByteArray utf16(const QString &text)
 
 } // namespace
 
-class TestAddressInput : public QObject {
+class TestAddressInput : public CommandTest {
     Q_OBJECT
   private slots:
     void init();
@@ -63,9 +56,6 @@ class TestAddressInput : public QObject {
     void inputReadOnce();
 
   private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString addresses() const { return path(QStringLiteral("addresses.csv")); }
-    QString result() const { return path(QStringLiteral("result.csv")); }
     // Runs on the address file, or with `input` on standard input and /dev/stdin as the
     // address file.
     CommandResult run(const QStringList &options, const QByteArray &input = QByteArray())
@@ -79,7 +69,6 @@ class TestAddressInput : public QObject {
                                   input.isNull() ? addresses() : QStringLiteral("/dev/stdin"), result()},
             input);
     }
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeDistanceMatrix> m_fake;
 };
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "CommandRunner.h"
+#include "CommandTest.h"
 #include "about/ProgramInfo.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
@@ -44,7 +45,7 @@ quint16 closedPort()
 
 } // namespace
 
-class TestBatchCommand : public QObject {
+class TestBatchCommand : public CommandTest {
     Q_OBJECT
   private slots:
     void init();
@@ -77,10 +78,6 @@ class TestBatchCommand : public QObject {
     void routesRetries();
     void rateHoldsRequestsBack_data();
     void rateHoldsRequestsBack();
-
-  private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestBatchCommand::init()

@@ -7,6 +7,7 @@
 
 #include "CommandExpectations.h"
 #include "CommandRunner.h"
+#include "CommandTest.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
 #include "i18n/CodePage.h"
@@ -33,23 +34,6 @@ const QString Key = QStringLiteral("SECRET-KEY-4711");
 
 const QString TryHelp = QStringLiteral("Try 'trajetix-batch --help'.\n");
 
-// By the origin's first word: "notfound", "refused", "drop" (no answer), "broken" (no JSON);
-// anything else found.
-FakeReply answerByOrigin(const FakeRequest &request)
-{
-    const QString origin = request.queryValue(QStringLiteral("origins"));
-    if (origin.startsWith(QLatin1String("notfound")))
-        return FakeDistanceMatrix::elementAnswer(origin, origin, QStringLiteral("ZERO_RESULTS"));
-    if (origin.startsWith(QLatin1String("refused")))
-        return FakeDistanceMatrix::refusedAnswer();
-    FakeReply reply = FakeDistanceMatrix::defaultHandler(request);
-    if (origin.startsWith(QLatin1String("drop")))
-        reply.drop = FakeReply::Drop::BeforeAnswer;
-    if (origin.startsWith(QLatin1String("broken")))
-        reply = FakeReply::json("<html>Server Error</html>", 500);
-    return reply;
-}
-
 // An address of this machine other than loopback, which nothing here listens on; 0.0.0.0
 // where the machine has none (the system takes it for this machine, but the command cannot
 // know that).
@@ -64,7 +48,7 @@ QString otherHostOfThisMachine()
 
 } // namespace
 
-class TestCommandChecks : public QObject {
+class TestCommandChecks : public CommandTest {
     Q_OBJECT
   private slots:
     void init();
@@ -92,10 +76,6 @@ class TestCommandChecks : public QObject {
     void exitStatus();
 
   private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString addresses() const { return path(QStringLiteral("addresses.csv")); }
-    QString result() const { return path(QStringLiteral("result.csv")); }
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeDistanceMatrix> m_fake;
 };
 

@@ -5,8 +5,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
-#include "cli/ApiKeySource.h"
 #include "cli/ClearTextEndpoint.h"
+#include "cli/KeyLine.h"
 #include "cli/LocaleLanguage.h"
 #include "cli/ResultFileLook.h"
 #include "cli/SameFile.h"

@@ -9,11 +9,11 @@
 #include <atomic>
 #include <memory>
 
+#include "CommandExpectations.h"
 #include "CommandRunner.h"
 #include "support/TestFiles.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "fake_service/FakeRoutes.h"
-#include "i18n/CodePage.h"
 #include "i18n/MessageSlots.h"
 
 using namespace trajetix;
@@ -50,6 +50,18 @@ FakeHandler storm(bool routes)
     };
 }
 
+// A run of the address file into the result file against the fake, as the chosen service.
+CommandResult runAgainst(const FakeDistanceMatrix &fake, bool routes, const QString &addresses,
+                         const QString &result)
+{
+    QStringList arguments{QStringLiteral("--key"),      Key,
+                          QStringLiteral("--language"), QStringLiteral("en"),
+                          QStringLiteral("--endpoint"), routes ? fake.routesEndpoint() : fake.endpoint()};
+    if (routes)
+        arguments << QStringLiteral("--service") << QStringLiteral("routes");
+    return runCommand(Program, arguments + QStringList{addresses, result});
+}
+
 } // namespace
 
 class TestFaultStorm : public QObject {
@@ -77,23 +89,17 @@ void TestFaultStorm::serverErrorsBecomeRefusedRows()
     const QString result = dir.filePath(QStringLiteral("result.csv"));
     QByteArray lines;
     QByteArray rows;
-    const QByteArray refused = codepage::encode(messageSlots(English).msgdlgbtnProcessarErroArq2);
     for (int i = 1; i <= Lines; ++i) {
         const QByteArray pair = 'o' + QByteArray::number(i) + ";d" + QByteArray::number(i);
         lines += pair + "\r\n";
-        rows += pair + ';' + refused + ';' + refused + "\r\n";
+        rows += refusedRow(pair, English);
     }
     writeFile(addresses, lines);
 
     FakeDistanceMatrix fake;
     QVERIFY2(fake.start(), qPrintable(fake.errorString()));
     fake.setHandler(storm(routes));
-    QStringList arguments{QStringLiteral("--key"),      Key,
-                          QStringLiteral("--language"), QStringLiteral("en"),
-                          QStringLiteral("--endpoint"), routes ? fake.routesEndpoint() : fake.endpoint()};
-    if (routes)
-        arguments << QStringLiteral("--service") << QStringLiteral("routes");
-    const CommandResult run = runCommand(Program, arguments + QStringList{addresses, result});
+    const CommandResult run = runAgainst(fake, routes, addresses, result);
 
     QVERIFY(!run.crashed);
     // Not ended as a failed run (1); the status of a run with refused rows is not this test's.
@@ -140,20 +146,13 @@ void TestFaultStorm::noAnswerIsAskedAgain()
             reply.drop = FakeReply::Drop::BeforeAnswer;
         return reply;
     });
-    QStringList arguments{QStringLiteral("--key"),      Key,
-                          QStringLiteral("--language"), QStringLiteral("en"),
-                          QStringLiteral("--endpoint"), routes ? fake.routesEndpoint() : fake.endpoint()};
-    if (routes)
-        arguments << QStringLiteral("--service") << QStringLiteral("routes");
-    const CommandResult run = runCommand(Program, arguments + QStringList{addresses, result});
+    const CommandResult run = runAgainst(fake, routes, addresses, result);
 
     QVERIFY(!run.crashed);
     QCOMPARE(run.exitCode, found ? 0 : 3);
     QCOMPARE(fake.requestCount(), requests);
-    const QByteArray refused = codepage::encode(messageSlots(English).msgdlgbtnProcessarErroArq2);
-    const QByteArray foundRow = routes ? QByteArray("a;b;12,3 km;15 min\r\n")
-                                       : QByteArray("a, Brasil;b, Brasil;12,3 km;15 minutos\r\n");
-    QCOMPARE(readFile(result), found ? foundRow : "a;b;" + refused + ';' + refused + "\r\n");
+    const QByteArray answered = routes ? QByteArray("a;b;12,3 km;15 min\r\n") : foundRow("a", "b");
+    QCOMPARE(readFile(result), found ? answered : refusedRow("a;b", English));
 }
 
 QTEST_GUILESS_MAIN(TestFaultStorm)

@@ -6,6 +6,7 @@
 
 #include "CommandExpectations.h"
 #include "CommandRunner.h"
+#include "CommandTest.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CommandTexts.h"
 #include "i18n/MessageSlots.h"
@@ -44,7 +45,7 @@ bool changeMode(const QString &name, mode_t mode)
 
 } // namespace
 
-class TestFileFailures : public QObject {
+class TestFileFailures : public CommandTest {
     Q_OBJECT
   private slots:
     void init();
@@ -54,9 +55,6 @@ class TestFileFailures : public QObject {
     void secondRunOnTheSameResultFile();
 
   private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString addresses() const { return path(QStringLiteral("addresses.csv")); }
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeDistanceMatrix> m_fake;
 };
 

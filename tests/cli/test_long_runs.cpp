@@ -8,6 +8,7 @@
 
 #include "CommandExpectations.h"
 #include "CommandRunner.h"
+#include "CommandTest.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/CodePage.h"
 #include "i18n/CommandTexts.h"
@@ -50,21 +51,9 @@ QByteArray numberedRows(int from, int to)
     return bytes;
 }
 
-// By the origin's first word: "notfound", "refused" (REQUEST_DENIED), "broken" (no JSON);
-// anything else found.
-FakeReply answerByOrigin(const FakeRequest &request)
-{
-    const QString origin = request.queryValue(QStringLiteral("origins"));
-    if (origin.startsWith(QLatin1String("notfound")))
-        return FakeDistanceMatrix::elementAnswer(origin, origin, QStringLiteral("ZERO_RESULTS"));
-    if (origin.startsWith(QLatin1String("refused")))
-        return FakeDistanceMatrix::refusedAnswer();
-    return FakeDistanceMatrix::defaultHandler(request);
-}
-
 } // namespace
 
-class TestLongRuns : public QObject {
+class TestLongRuns : public CommandTest {
     Q_OBJECT
   private slots:
     void init();
@@ -95,9 +84,6 @@ class TestLongRuns : public QObject {
     void report();
 
   private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString addresses() const { return path(QStringLiteral("addresses.csv")); }
-    QString result() const { return path(QStringLiteral("result.csv")); }
     CommandResult run(const FakeDistanceMatrix &fake, const QStringList &options,
                       const QString &language = QStringLiteral("en"))
     {
@@ -106,7 +92,6 @@ class TestLongRuns : public QObject {
                                                 language, QStringLiteral("--endpoint"), fake.endpoint(),
                                                 addresses(), result()});
     }
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestLongRuns::init()

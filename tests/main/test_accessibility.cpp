@@ -12,8 +12,7 @@
 
 #include <memory>
 
-#include "support/WindowControls.h"
-#include "support/WindowFakes.h"
+#include "WindowTest.h"
 #include "i18n/Language.h"
 #include "main/untPrincipal.h"
 
@@ -36,7 +35,7 @@ QString captionOf(QWidget *widget)
 
 } // namespace
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public WindowTest {
     Q_OBJECT
   private slots:
     void init();
@@ -48,34 +47,17 @@ class TestAccessibility : public QObject {
     void listsAreLabelledByTheirHeadings();
     void tabsAreNamedByTheirCaptions();
     void theWindowIsAWindow();
-
-  private:
-    std::unique_ptr<Fakes> fakes;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TfrmPrincipal> window;
-    std::unique_ptr<WindowControls> ui;
 };
 
 void TestAccessibility::init()
 {
-    fakes = std::make_unique<Fakes>();
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    WindowOptions options = fakes->options();
-    options.settingsFile = dir->filePath(QStringLiteral("config.ini"));
-    window = std::make_unique<TfrmPrincipal>(options);
-    ui = std::make_unique<WindowControls>(*window);
-    QCOMPARE(ui->missing, QStringList());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (openWindow())
+        showWindow();
 }
 
 void TestAccessibility::cleanup()
 {
-    ui.reset();
-    window.reset();
-    fakes.reset();
-    dir.reset();
+    closeWindow();
 }
 
 void TestAccessibility::controlsAreNamedByTheirCaptions_data()

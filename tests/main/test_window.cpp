@@ -12,8 +12,7 @@
 
 #include <memory>
 
-#include "support/WindowControls.h"
-#include "support/WindowFakes.h"
+#include "WindowTest.h"
 #include "about/ProgramInfo.h"
 #include "i18n/ControlText.h"
 #include "i18n/Language.h"
@@ -32,7 +31,7 @@ QByteArray utf8(const char *text)
 
 } // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public WindowTest {
     Q_OBJECT
   private slots:
     void init();
@@ -89,33 +88,18 @@ class TestWindow : public QObject {
   private:
     QString writeFile(const QString &name, const QByteArray &bytes);
     void acceptFile(const QString &fileName);
-
-    std::unique_ptr<Fakes> fakes;
-    std::unique_ptr<TfrmPrincipal> window;
-    std::unique_ptr<WindowControls> ui;
-    std::unique_ptr<QTemporaryDir> dir;
 };
 
 void TestWindow::init()
 {
-    fakes = std::make_unique<Fakes>();
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
     // No settings file: the window starts with the first mode, in Portuguese.
-    WindowOptions options = fakes->options();
-    options.settingsFile = dir->filePath(QStringLiteral("config.ini"));
-    window = std::make_unique<TfrmPrincipal>(options);
-    ui = std::make_unique<WindowControls>(*window);
-    QCOMPARE(ui->missing, QStringList());
-    QCOMPARE(ui->cmbxModo->currentIndex(), 0);
+    if (openWindow())
+        QCOMPARE(ui->cmbxModo->currentIndex(), 0);
 }
 
 void TestWindow::cleanup()
 {
-    ui.reset();
-    window.reset();
-    fakes.reset();
-    dir.reset();
+    closeWindow();
 }
 
 QString TestWindow::writeFile(const QString &name, const QByteArray &bytes)

@@ -8,8 +8,7 @@
 
 #include <memory>
 
-#include "support/WindowControls.h"
-#include "support/WindowFakes.h"
+#include "WindowTest.h"
 #include "i18n/Language.h"
 #include "main/untPrincipal.h"
 
@@ -66,7 +65,7 @@ QString clipped(const QWidget *widget)
 
 } // namespace
 
-class TestWindowLayout : public QObject {
+class TestWindowLayout : public WindowTest {
     Q_OBJECT
   private slots:
     void init();
@@ -84,31 +83,16 @@ class TestWindowLayout : public QObject {
 
   private:
     void showFirstSize();
-
-    std::unique_ptr<Fakes> fakes;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TfrmPrincipal> window;
-    std::unique_ptr<WindowControls> ui;
 };
 
 void TestWindowLayout::init()
 {
-    fakes = std::make_unique<Fakes>();
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    WindowOptions options = fakes->options();
-    options.settingsFile = dir->filePath(QStringLiteral("config.ini"));
-    window = std::make_unique<TfrmPrincipal>(options);
-    ui = std::make_unique<WindowControls>(*window);
-    QCOMPARE(ui->missing, QStringList());
+    openWindow();
 }
 
 void TestWindowLayout::cleanup()
 {
-    ui.reset();
-    window.reset();
-    fakes.reset();
-    dir.reset();
+    closeWindow();
 }
 
 void TestWindowLayout::showFirstSize()

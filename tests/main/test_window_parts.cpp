@@ -12,8 +12,12 @@
 
 #include "batch/RunCounts.h"
 #include "main/FileNames.h"
-#include "main/QtEffects.h"
+#include "main/MessageBoxes.h"
+#include "main/QtAddressFileDialog.h"
+#include "main/QtMessageSink.h"
+#include "main/QtQuestionBox.h"
 #include "main/RunDetails.h"
+#include "main/RunInputBlock.h"
 #include "main/RunInputFilter.h"
 #include "main/RunSignals.h"
 #include "main/WindowRunProgress.h"

@@ -14,8 +14,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "support/WindowControls.h"
-#include "support/WindowFakes.h"
+#include "WindowTest.h"
+#include "support/ServiceTestSupport.h"
 #include "fake_service/FakeDistanceMatrix.h"
 #include "i18n/MessageSlots.h"
 #include "i18n/WindowTexts.h"
@@ -76,7 +76,7 @@ const QByteArray firstRow = "a, Brasil;b, Brasil;12,3 km;15 minutos\r\n";
 
 } // namespace
 
-class TestWindowRun : public QObject {
+class TestWindowRun : public WindowTest {
     Q_OBJECT
   private slots:
     void initTestCase();
@@ -112,10 +112,6 @@ class TestWindowRun : public QObject {
     void expectStoppedAfterTheFirstLine();
 
     FakeDistanceMatrix service;
-    std::unique_ptr<Fakes> fakes;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TfrmPrincipal> window;
-    std::unique_ptr<WindowControls> ui;
 };
 
 void TestWindowRun::initTestCase()
@@ -127,27 +123,17 @@ void TestWindowRun::init()
 {
     service.setHandler(&FakeDistanceMatrix::defaultHandler);
     service.clearRecords();
-    fakes = std::make_unique<Fakes>();
-    dir = std::make_unique<QTemporaryDir>();
-    WindowOptions options = fakes->options();
-    options.settingsFile = dir->filePath(QStringLiteral("config.ini"));
-    options.client.endpoint = service.endpoint();
-    options.client.caFile = service.caFile(); // the test's own CA; certificates stay checked
-    options.client.connectTimeoutMs = 5000;
-    options.client.responseTimeoutMs = 5000;
-    window = std::make_unique<TfrmPrincipal>(options);
-    ui = std::make_unique<WindowControls>(*window);
-    QCOMPARE(ui->missing, QStringList());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // Requests go to the test's own service, whose CA the client trusts.
+    const auto toTheTestService = [this](WindowOptions &options) {
+        options.client = settingsFor(service, service.endpoint());
+    };
+    if (openWindow(toTheTestService))
+        showWindow();
 }
 
 void TestWindowRun::cleanup()
 {
-    ui.reset();
-    window.reset();
-    fakes.reset();
-    dir.reset();
+    closeWindow();
 }
 
 void TestWindowRun::prepare(const QByteArray &addresses, const QString &key)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "support/ServiceTestSupport.h"
 #include "support/WindowControls.h"
 #include "support/WindowFakes.h"
 #include "fake_service/FakeDistanceMatrix.h"
@@ -104,13 +105,8 @@ std::unique_ptr<TfrmPrincipal> TestWindowService::start()
 {
     WindowOptions options = fakes->options();
     options.settingsFile = settingsFile;
-    for (HttpClientSettings *client : {&options.client, &options.routesClient}) {
-        client->caFile = service.caFile(); // the test's own CA; certificates stay checked
-        client->connectTimeoutMs = 5000;
-        client->responseTimeoutMs = 5000;
-    }
-    options.client.endpoint = service.endpoint();
-    options.routesClient.endpoint = service.routesEndpoint();
+    options.client = settingsFor(service, service.endpoint());
+    options.routesClient = settingsFor(service, service.routesEndpoint());
     return std::make_unique<TfrmPrincipal>(options);
 }
 

@@ -34,7 +34,7 @@
 #include <memory>
 
 #include "i18n/MessageSink.h"
-#include "main/QtEffects.h"
+#include "main/MessageBoxes.h"
 #include "main/untPrincipal.h"
 #include "support/WindowControls.h"
 #include "support/WindowFakes.h"

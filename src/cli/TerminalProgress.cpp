@@ -1,6 +1,4 @@
-#include "cli/ConsoleOutput.h"
-
-#include "files/PosixFile.h"
+#include "cli/TerminalProgress.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -30,13 +28,6 @@ int terminalWidth(std::FILE *out)
 }
 
 } // namespace
-
-void printLine(std::FILE *out, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
-    std::fflush(out);
-}
 
 TerminalProgress::TerminalProgress(std::FILE *out, bool enabled) : m_out(out), m_enabled(enabled) {}
 
@@ -102,27 +93,6 @@ void TerminalProgress::draw(bool force)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
     std::fflush(m_out);
     m_drawn = true;
-}
-
-void ConsoleSink::showMessage(MessageKind kind, const QString &text)
-{
-    showMessageWithDetails(kind, text, QString());
-}
-
-void ConsoleSink::showMessageWithDetails(MessageKind kind, const QString &text, const QString &details)
-{
-    if (m_quiet && kind == MessageKind::Information)
-        return;
-    if (m_progress)
-        m_progress->clear();
-    printLine(m_out, messageKindTitle(kind) + QStringLiteral(": ") + text);
-    if (!details.isEmpty())
-        printLine(m_out, details);
-}
-
-QString pathAndReason(const QString &path, int errorNumber)
-{
-    return path + QStringLiteral(": ") + posixfile::systemErrorText(errorNumber);
 }
 
 } // namespace trajetix::cli

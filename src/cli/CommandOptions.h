@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-#include "batch/RunPlan.h"
-#include "batch/RunReport.h"
-#include "cli/ApiKeySource.h"
+#include "batch/Money.h"
+#include "batch/ResultMode.h"
+#include "cli/KeyOptions.h"
 #include "services/ServiceChoice.h"
 
 namespace trajetix::cli {
@@ -13,6 +12,7 @@ namespace trajetix::cli {
 // The most requests --jobs may keep in flight.
 constexpr int MaxJobs = 32;
 
+// What a run of trajetix-batch was asked to do, as read from its command line.
 struct CommandOptions {
     KeyOptions keys;   // none given: TRAJETIX_API_KEY, then the key saved by the window
     int modeIndex = 0; // travel-mode index: 0 driving, 1 walking, 2 bicycling
@@ -34,16 +34,5 @@ struct CommandOptions {
     QString addressPath;
     QString resultPath; // may be empty with --estimate alone
 };
-
-struct ParsedCommandLine {
-    enum class Action { Run, Help, Version, Error };
-    Action action = Action::Error;
-    CommandOptions options;
-    QString text; // the help text, or what is wrong with the command line
-};
-
-// arguments as from QCoreApplication::arguments(), the program name first (its file name
-// goes into the help's usage line).
-ParsedCommandLine parseCommandLine(const QStringList &arguments);
 
 } // namespace trajetix::cli

@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/ParsedCommandLine.h"
 
 #include "cli/ReportFile.h"
 
