@@ -3,6 +3,7 @@
 #   make test   builds and runs every test
 # More for development:
 #   make test-sanitize   the whole suite again, built with AddressSanitizer and UBSan
+#                        (the tools in tools/ are built there too, so they keep compiling)
 #   make fuzz            builds the libFuzzer targets (clang) and runs each for FUZZ_SECONDS
 #   make package         builds the Debian package into build-package/ and checks it with lintian
 BUILD ?= build
@@ -42,7 +43,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DTRAJETIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -DTRAJETIX_SANITIZE=ON -DTRAJETIX_BUILD_TOOLS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
