@@ -249,7 +249,6 @@ BatchOutcome BatchRun::run(const BatchInput &input)
 {
     m_counts = RunCounts();
     m_fileError = FileError();
-    m_ctrlZ.reset();
     m_stop.reset();
     m_lineNumber = 1;
     m_rowsSinceFlush = 0;
@@ -343,11 +342,9 @@ BatchOutcome BatchRun::run(const BatchInput &input)
             ahead.emplace(source, *asker, m_stop, m_observer);
             outcome = runLines(*ahead, *target, input);
             // Told once every row before it is written, before the closing box.
-            if (outcome == BatchOutcome::Completed && addresses.ctrlZStop()) {
-                m_ctrlZ = addresses.ctrlZStop();
-                if (m_observer)
-                    m_observer->inputEndedByCtrlZ(m_ctrlZ->line, m_ctrlZ->bytesNotRead);
-            }
+            const std::optional<AddressReader::CtrlZStop> &ctrlZ = addresses.ctrlZStop();
+            if (outcome == BatchOutcome::Completed && ctrlZ && m_observer)
+                m_observer->inputEndedByCtrlZ(ctrlZ->line, ctrlZ->bytesNotRead);
         }
     }
     if (ahead)

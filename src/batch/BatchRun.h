@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-#include "batch/AddressReader.h"
 #include "batch/BatchInput.h"
 #include "batch/BatchOutcome.h"
 #include "batch/LineAnswer.h"
@@ -15,7 +14,7 @@
 #include "batch/RouteService.h"
 #include "batch/RunPlan.h"
 #include "batch/RunProgress.h"
-#include "batch/RunReport.h"
+#include "batch/RunCounts.h"
 #include "batch/StopState.h"
 #include "files/FileError.h"
 #include "i18n/MessageSink.h"
@@ -68,8 +67,6 @@ class BatchRun {
     // The first file that could not be opened, read or written in the last run (OpenFailed,
     // Aborted, and Refused when the result file could not be read); not set otherwise.
     const FileError &fileError() const { return m_fileError; }
-    // Where a Ctrl-Z ended the last run's input, if one did.
-    const std::optional<AddressReader::CtrlZStop> &endedByCtrlZ() const { return m_ctrlZ; }
 
     BatchOutcome run(const BatchInput &input);
 
@@ -109,7 +106,6 @@ class BatchRun {
     std::function<QString(const RunPlan &)> m_refusalText;
     RunCounts m_counts;
     FileError m_fileError;
-    std::optional<AddressReader::CtrlZStop> m_ctrlZ;
 
     // The run in progress.
     SharedAnswers *m_shared = nullptr; // identical lines asked once

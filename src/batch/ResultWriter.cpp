@@ -227,12 +227,6 @@ void ResultWriter::setJournal(std::unique_ptr<JournalWriter> journal)
     m_journal = std::move(journal);
 }
 
-bool ResultWriter::hasJournal() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_journal && m_journal->isActive();
-}
-
 bool ResultWriter::writeRow(const QString &row, std::optional<quint64> line)
 {
     return writeEncodedRow(m_unicode ? row.toUtf8() : codepage::encode(row), line);

@@ -54,8 +54,6 @@ class ResultWriter {
     // The journal written with the rows (a record for each), synced with them, committed
     // with a replacement, closed with the file.
     void setJournal(std::unique_ptr<JournalWriter> journal);
-    // A journal is being written.
-    bool hasJournal() const;
 
     // False once any write has failed; the row is then not written. `line`: the fingerprint
     // of the line the row is for, for the journal (without it the journal ends here).

@@ -35,11 +35,6 @@ const std::atomic_bool &stopRequested()
     return stopFlag;
 }
 
-int stopSignal()
-{
-    return signalNumber.load();
-}
-
 int exitStatusForStop()
 {
     const int signal = signalNumber.load();

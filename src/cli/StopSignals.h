@@ -10,8 +10,6 @@ namespace trajetix::cli {
 void catchStopSignals();
 
 const std::atomic_bool &stopRequested();
-// The signal that asked for the stop (SIGINT or SIGTERM); 0 while none has come.
-int stopSignal();
 // The exit status of a process ended by that signal's stop: 128 + its number (130, 143).
 int exitStatusForStop();
 

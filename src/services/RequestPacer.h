@@ -18,8 +18,6 @@ class RequestPacer {
     explicit RequestPacer(int elementsPerMinute, std::shared_ptr<WaitClock> clock = systemWaitClock());
 
     int elementsPerMinute() const { return m_rate; }
-    // The spacing between two one-element requests (zero without pacing).
-    std::chrono::nanoseconds interval() const { return m_interval; }
 
     // Books the next free start for a request of that many elements and waits until it has
     // come. Returns the time waited.
@@ -27,6 +25,7 @@ class RequestPacer {
 
   private:
     const int m_rate;
+    // The spacing between two one-element requests (zero without pacing).
     const std::chrono::nanoseconds m_interval;
     std::shared_ptr<WaitClock> m_clock;
     QMutex m_mutex;

@@ -42,8 +42,6 @@ class RetryingRouteService : public RouteServiceDecorator {
     bool readDistanceAndDuration(QString &distance, QString &duration) override;
     QString serviceMessage() const override;
 
-    const Rule &rule() const { return m_rule; }
-
     // A server error asked again with passingFaults: 500, 502, 503 or 504.
     static bool isServerFault(int httpStatus);
     // No answer, for a reason that may pass.

@@ -9,7 +9,6 @@ namespace trajetix {
 // Which web service answers the batch run: the index of the settings tab's service list and
 // of the settings file's "servico" key. Distance Matrix stays the default.
 enum class ServiceChoice { DistanceMatrix = 0, Routes = 1 };
-constexpr int ServiceChoiceCount = 2;
 
 // 1 is Routes; anything else (a missing or damaged setting included) Distance Matrix.
 ServiceChoice serviceChoiceFromIndex(int index);

@@ -105,12 +105,4 @@ SettingsFiles settingsFiles()
     return settingsFilesFor(QCoreApplication::applicationDirPath(), installedBinFolder(), userConfigFolder());
 }
 
-QString settingsFileName()
-{
-    const SettingsFiles files = settingsFiles();
-    if (files.file == files.userFile)
-        makeUserFolderFor(files.file);
-    return files.file;
-}
-
 } // namespace trajetix

@@ -38,10 +38,6 @@ struct SettingsFiles {
 // installed in and the user's configuration folder for this program.
 SettingsFiles settingsFiles();
 
-// Full name of the running program's settings file (settingsFiles().file); when it
-// is the user's own file, its folder is made, so that a write can create the file.
-QString settingsFileName();
-
 // The same choice for given folders. `installedIn` is empty for a program that is
 // not installed anywhere; `folderIsWritable` tells whether a file can be made in a
 // folder.
