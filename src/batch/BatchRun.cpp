@@ -7,6 +7,7 @@
 #include "batch/LookAheadAsker.h"
 #include "batch/ReadAhead.h"
 #include "batch/ResultTarget.h"
+#include "batch/ResultWriter.h"
 #include "batch/SerialAsker.h"
 #include "batch/SharedAnswers.h"
 #include "batch/TravelModeWord.h"
@@ -43,6 +44,25 @@ QString oneLine(QString text)
             c = u' ';
     }
     return text;
+}
+
+// The counters of RunCounts a row adds to.
+namespace Counted {
+enum : quint8 { Line = 1, Found = 2, NotFound = 4, Refused = 8, FailedRequest = 16, TooLong = 32 };
+}
+
+void count(RunCounts &counts, quint8 counted, int by)
+{
+    const auto add = [&](quint8 bit, qint64 &counter) {
+        if (counted & bit)
+            counter += by;
+    };
+    add(Counted::Line, counts.lines);
+    add(Counted::Found, counts.found);
+    add(Counted::NotFound, counts.notFound);
+    add(Counted::Refused, counts.refused);
+    add(Counted::FailedRequest, counts.failedRequests);
+    add(Counted::TooLong, counts.tooLong);
 }
 
 } // namespace
@@ -115,6 +135,23 @@ void BatchRun::showClosingMessage(MessageKind kind, const QString &text)
     m_messages.showMessageWithDetails(kind, text, m_closingDetails ? m_closingDetails(m_counts) : QString());
 }
 
+void BatchRun::confirmWrittenRows(const ResultWriter &rows)
+{
+    const quint64 written = rows.rowsWritten();
+    while (m_confirmedRows < written && !m_unconfirmedRows.empty()) {
+        m_unconfirmedRows.pop_front();
+        ++m_confirmedRows;
+    }
+}
+
+void BatchRun::takeBackUnwrittenRows(const ResultWriter &rows)
+{
+    confirmWrittenRows(rows);
+    for (const quint8 counted : m_unconfirmedRows)
+        count(m_counts, counted, -1);
+    m_unconfirmedRows.clear();
+}
+
 void BatchRun::nextLine()
 {
     ++m_lineNumber;
@@ -128,22 +165,26 @@ bool BatchRun::writeRow(const LineEntry &entry, const LineAnswer &answer, Result
     QString row;
     if (!rowOfAnswer(answer, row) || !target.rows().writeRow(row, entry.fingerprint))
         return false;
-    ++m_counts.lines;
+    quint8 counted = Counted::Line;
     switch (answer.kind) {
     case LineAnswer::Kind::Found:
-        ++m_counts.found;
+        counted |= Counted::Found;
         break;
     case LineAnswer::Kind::NotFound:
-        ++m_counts.notFound;
+        counted |= Counted::NotFound;
         break;
     case LineAnswer::Kind::RequestFailed:
-        ++m_counts.failedRequests;
-        ++m_counts.refused;
+        counted |= Counted::FailedRequest | Counted::Refused;
         break;
     default:
-        ++m_counts.refused;
+        counted |= Counted::Refused;
         break;
     }
+    if (entry.kind == LineEntry::Kind::TooLong)
+        counted |= Counted::TooLong;
+    count(m_counts, counted, 1);
+    m_unconfirmedRows.push_back(counted);
+    confirmWrittenRows(target.rows());
     if (m_options.durable && ++m_rowsSinceFlush >= m_jobs) {
         // The end of a window of `jobs` lines: its rows go to the system at once.
         m_rowsSinceFlush = 0;
@@ -159,6 +200,8 @@ bool BatchRun::writeKeptRow(const LineEntry &entry, ResultTarget &target)
 {
     if (!target.rows().writeEncodedRow(entry.oldRow, entry.fingerprint))
         return false;
+    m_unconfirmedRows.push_back(0); // kept rows are not counted
+    confirmWrittenRows(target.rows());
     nextLine();
     return true;
 }
@@ -177,7 +220,6 @@ std::optional<LineAnswer> BatchRun::answerOf(const LineEntry &entry, ReadAhead &
         answer.pair = splitAddressLine(entry.line);
         if (m_observer)
             m_observer->lineTooLong(entry.number, entry.length);
-        ++m_counts.tooLong;
         return answer;
     case LineEntry::Kind::Ask:
         m_progress.setPosition(Bar::Current, 1);
@@ -252,6 +294,8 @@ BatchOutcome BatchRun::run(const BatchInput &input)
     m_stop.reset();
     m_lineNumber = 1;
     m_rowsSinceFlush = 0;
+    m_unconfirmedRows.clear();
+    m_confirmedRows = 0;
     m_shared = nullptr;
     // Key first: with both blank only the key warning appears.
     if (isBlank(input.key)) {
@@ -353,8 +397,10 @@ BatchOutcome BatchRun::run(const BatchInput &input)
         });
     if (outcome == BatchOutcome::Aborted) {
         // A failed write ends the run where it happens; otherwise a file could not be read.
-        if (target->rows().hasFailed())
+        if (target->rows().hasFailed()) {
             noteFileError(target->rows().error());
+            takeBackUnwrittenRows(target->rows());
+        }
         noteFileError(target->error());
         noteFileError(source.error());
     }
@@ -372,6 +418,7 @@ BatchOutcome BatchRun::run(const BatchInput &input)
     if (!rows.close() && !alreadyFailed) {
         // The rows did not all reach the file although the run got to its end.
         noteFileError(rows.error());
+        takeBackUnwrittenRows(rows);
         m_messages.showMessage(MessageKind::Error, resultFileErrorText(input.resultPath, rows.error().code));
         outcome = BatchOutcome::Aborted;
     }

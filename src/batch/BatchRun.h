@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -21,6 +22,8 @@
 #include "i18n/MessageSlots.h"
 
 namespace trajetix {
+
+class ResultWriter;
 
 struct LineEntry;
 class LineAsker;
@@ -89,6 +92,10 @@ class BatchRun {
     // Asks one line at a time, or ahead on `jobs` services of their own.
     std::unique_ptr<LineAsker> makeAsker(const BatchInput &input);
     void nextLine();
+    // Forgets the rows the file holds by now; a failed write then takes back the counts of
+    // the rows that were still waiting in the buffer, so that no report counts a lost row.
+    void confirmWrittenRows(const ResultWriter &rows);
+    void takeBackUnwrittenRows(const ResultWriter &rows);
     void showClosingMessage(MessageKind kind, const QString &text);
     // Keeps the first failure of the run.
     void noteFileError(const FileError &error);
@@ -111,6 +118,8 @@ class BatchRun {
     SharedAnswers *m_shared = nullptr; // identical lines asked once
     int m_lineNumber = 1;
     int m_rowsSinceFlush = 0;
+    std::deque<quint8> m_unconfirmedRows; // the counters each row not yet in the file added to
+    quint64 m_confirmedRows = 0;
 };
 
 } // namespace trajetix

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -68,6 +69,7 @@ bool ResultWriter::openFile(const QString &fileName, const FileIdentity &input, 
     m_fileName = fileName;
     m_markWritten = false;
     m_buffer.clear();
+    m_rowsWritten = 0;
     if (fileName.isEmpty())
         return failToOpen(ENOENT);
 
@@ -133,6 +135,7 @@ bool ResultWriter::openReplacement(const QString &fileName, const FileIdentity &
     m_fileName = fileName;
     m_markWritten = false;
     m_buffer.clear();
+    m_rowsWritten = 0;
     FileIdentity existing;
     if (!posixfile::identityOf(fileName, existing))
         return failToOpen(errno);
@@ -281,6 +284,8 @@ bool ResultWriter::flushLocked()
             errno = EIO;
             return fail();
         }
+        // Every row ends with CR LF and holds no line break of its own.
+        m_rowsWritten += quint64(std::count(data, data + written, '\n'));
         data += written;
         left -= written;
         m_dirty = true;
@@ -301,6 +306,12 @@ bool ResultWriter::hasFailed() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_failed;
+}
+
+quint64 ResultWriter::rowsWritten() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rowsWritten;
 }
 
 FileError ResultWriter::error() const

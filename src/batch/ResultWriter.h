@@ -75,6 +75,9 @@ class ResultWriter {
 
     bool isOpen() const { return m_fd >= 0; }
     bool hasFailed() const;
+    // Rows of this opening whose every byte has reached the system (a row cut short by a
+    // failed write is not one of them).
+    quint64 rowsWritten() const;
     // The first failure: of opening, or of a write, sync or close (action Write).
     FileError error() const;
 
@@ -104,6 +107,7 @@ class ResultWriter {
     std::condition_variable m_tickerWake;
     bool m_tickerStop = false;
     bool m_dirty = false; // written to the system since the last sync
+    quint64 m_rowsWritten = 0;
 };
 
 } // namespace trajetix

@@ -110,8 +110,9 @@ void dismissModalBoxes()
 // nobody may be there to answer, and a box would keep the program from ending.
 class RunMessageSink : public trajetix::MessageSink {
   public:
-    RunMessageSink(trajetix::MessageSink &shown, const std::atomic_bool &stopRequested, const int &endSignal)
-        : m_shown(shown), m_stopRequested(stopRequested), m_endSignal(endSignal)
+    RunMessageSink(trajetix::MessageSink &shown, const std::atomic_bool &stopRequested, const int &endSignal,
+                   QWidget &stopButton)
+        : m_shown(shown), m_stopRequested(stopRequested), m_endSignal(endSignal), m_stopButton(stopButton)
     {
     }
     void showMessage(trajetix::MessageKind kind, const QString &text) override
@@ -122,6 +123,8 @@ class RunMessageSink : public trajetix::MessageSink {
     void showMessageWithDetails(trajetix::MessageKind kind, const QString &text,
                                 const QString &details) override
     {
+        // Only a run's closing box has details: the run is over, there is nothing left to stop.
+        m_stopButton.setEnabled(false);
         if (m_endSignal == 0)
             m_shown.showMessageWithDetails(kind, text, details);
     }
@@ -134,6 +137,7 @@ class RunMessageSink : public trajetix::MessageSink {
     trajetix::MessageSink &m_shown;
     const std::atomic_bool &m_stopRequested;
     const int &m_endSignal;
+    QWidget &m_stopButton;
 };
 
 } // namespace
@@ -747,7 +751,7 @@ void TfrmPrincipal::btbtnProcessarClick()
     input.modeIndex = ui->cmbxModo->currentIndex();
     input.lineCount = intTotal;
 
-    RunMessageSink runMessages(*m_messages, m_stopRequested, m_endSignal);
+    RunMessageSink runMessages(*m_messages, m_stopRequested, m_endSignal, *ui->btbtnParar);
     trajetix::BatchRun run(chosenService(), runMessages, *m_progress, m_slots);
     // Every closing box says what the run did, where its rows are and, when answers were
     // refused or missing, why.

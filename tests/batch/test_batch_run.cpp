@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <signal.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -92,6 +94,7 @@ struct Run {
         input.lineCount = lineCount ? *lineCount : countAddressLines(input.addressPath).value_or(-1);
         BatchRun run(service, sink, progress, texts);
         run.setStopFlag(&stop);
+        run.setLongRunOptions(options);
         if (details)
             run.setClosingDetails(details);
         const BatchOutcome outcome = run.run(input);
@@ -107,6 +110,7 @@ struct Run {
     MessageSlots texts;
     BatchInput input;
     std::atomic_bool stop{false};
+    LongRunOptions options;
     std::function<QString(const RunCounts &)> details; // the closing box's, when set
     RunCounts counts;                                  // of the run, once it is over
     FileError fileError;
@@ -143,6 +147,8 @@ class TestBatchRun : public QObject {
     void pathsBeyond259Characters();
     void writeFailures_data();
     void writeFailures();
+    void countsHoldOnlyRowsThatReachedTheFile_data();
+    void countsHoldOnlyRowsThatReachedTheFile();
     void writeFailureStopsReading();
     void stopBetweenLines();
     void stopInTheFailedRequestBox();
@@ -727,6 +733,86 @@ void TestBatchRun::writeFailures()
     QCOMPARE(run.fileError.path, QStringLiteral("/dev/full"));
     // A device keeps no rows to check later: nothing is written beside it.
     QVERIFY(!QFile::exists(QStringLiteral("/dev/.full.trajetix")));
+}
+
+void TestBatchRun::countsHoldOnlyRowsThatReachedTheFile_data()
+{
+    QTest::addColumn<bool>("durable");
+    QTest::addColumn<qint64>("fileLimit"); // bytes the result may hold; 0 for /dev/full
+    QTest::addColumn<int>("rowsKept");     // complete rows that fit
+
+    // Rows written as they come fail on the row that no longer fits; buffered rows fail when
+    // the file is closed.
+    QTest::addRow("full device, rows written as they come") << true << qint64(0) << 0;
+    QTest::addRow("full device, rows buffered") << false << qint64(0) << 0;
+    QTest::addRow("room for three rows, written as they come") << true << qint64(-1) << 3;
+    QTest::addRow("room for three rows, buffered") << false << qint64(-1) << 3;
+}
+
+void TestBatchRun::countsHoldOnlyRowsThatReachedTheFile()
+{
+    QFETCH(bool, durable);
+    QFETCH(qint64, fileLimit);
+    QFETCH(int, rowsKept);
+    const QByteArray addresses("a;b\r\nc;d\r\ne;f\r\ng;h\r\ni;j\r\n");
+    const Script script{found(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1 km"),
+                              QStringLiteral("2 mins")),
+                        refused(), notFound(), notFound(), notFound()};
+
+    // The whole result, to know where its third row ends.
+    QTemporaryDir whole;
+    QVERIFY(whole.isValid());
+    Run reference(whole.path(), script);
+    QCOMPARE(reference(addresses), BatchOutcome::Completed);
+    const QByteArray allRows = reference.result();
+    qsizetype thirdRowEnd = -1;
+    for (int row = 0; row < 3; ++row)
+        thirdRowEnd = allRows.indexOf("\r\n", thirdRowEnd + 1) + 1;
+    QVERIFY(thirdRowEnd > 0);
+
+    Run run(folder(), script);
+    run.options.durable = durable;
+    RunCounts shownCounts;
+    run.details = [&shownCounts](const RunCounts &counts) {
+        shownCounts = counts;
+        return QString();
+    };
+    if (fileLimit == 0) {
+        run.input.resultPath = QStringLiteral("/dev/full");
+        QCOMPARE(run(addresses), BatchOutcome::Aborted);
+    } else {
+        // A file size limit cuts the fourth row short, as a full disk would.
+        writeFile(run.input.addressPath, addresses);
+        struct rlimit saved {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit limited = saved;
+        limited.rlim_cur = rlim_t(thirdRowEnd + 5);
+        const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const BatchOutcome outcome = run.start();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+        QCOMPARE(outcome, BatchOutcome::Aborted);
+        QCOMPARE(run.result().left(thirdRowEnd), allRows.left(thirdRowEnd));
+        QCOMPARE(run.result().count("\r\n"), rowsKept);
+        QCOMPARE(run.fileError.code, EFBIG);
+    }
+
+    // What the run reports holds the rows the file holds, no more.
+    const RunCounts expected = [&] {
+        RunCounts c;
+        c.lines = rowsKept;
+        c.found = rowsKept > 0 ? 1 : 0;
+        c.refused = rowsKept > 1 ? 1 : 0;
+        c.notFound = qMax(0, rowsKept - 2);
+        return c;
+    }();
+    QCOMPARE(run.counts.lines, expected.lines);
+    QCOMPARE(run.counts.found, expected.found);
+    QCOMPARE(run.counts.refused, expected.refused);
+    QCOMPARE(run.counts.notFound, expected.notFound);
+    if (durable) // a buffered run's closing box comes before the file is closed
+        QCOMPARE(shownCounts.lines, expected.lines);
 }
 
 void TestBatchRun::writeFailureStopsReading()

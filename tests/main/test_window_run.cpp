@@ -315,8 +315,12 @@ void TestWindowRun::stopButtonOnlyDuringARun()
     QVERIFY(!ui->btbtnParar->isEnabled());
     bool enabledDuringTheRun = false;
     QTimer::singleShot(100, window.get(), [&] { enabledDuringTheRun = ui->btbtnParar->isEnabled(); });
+    // The closing box comes once the run is over: nothing is left to stop.
+    bool enabledUnderTheClosingBox = true;
+    fakes->messages.onMessage = [&] { enabledUnderTheClosingBox = ui->btbtnParar->isEnabled(); };
     QTest::mouseClick(ui->btbtnProcessar, Qt::LeftButton);
     QVERIFY(enabledDuringTheRun);
+    QVERIFY(!enabledUnderTheClosingBox);
     QVERIFY(!ui->btbtnParar->isEnabled());
     QCOMPARE(fakes->messages.shown.size(), 1);
     QCOMPARE(fakes->messages.shown.at(0).second, QStringLiteral("Processamento finalizado com SUCESSO."));
