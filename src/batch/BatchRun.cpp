@@ -3,6 +3,7 @@
 #include "batch/AddressReader.h"
 #include "batch/AskRoute.h"
 #include "batch/FileLock.h"
+#include "batch/LeftoverFiles.h"
 #include "batch/LineSource.h"
 #include "batch/LookAheadAsker.h"
 #include "batch/ReadAhead.h"
@@ -324,6 +325,8 @@ BatchOutcome BatchRun::run(const BatchInput &input)
         noteFileError(lock.error());
         return openFailed();
     }
+    if (lock.isLocked())
+        removeLeftoverFiles(input.resultPath);
 
     // A resumed or retried run, or one that asks identical lines once, reads the files once
     // beforehand: what does not fit is refused before anything is sent or touched.

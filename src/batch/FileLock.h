@@ -24,6 +24,7 @@ class FileLock {
     // Locks the file open on `fd` unless this lock holds it already; the lock then lasts as
     // long as that descriptor stays open. False only when another run holds it.
     bool lockOpened(int fd, const QString &fileName);
+    bool isLocked() const { return m_locked; }
     void release();
 
     const FileError &error() const { return m_error; }

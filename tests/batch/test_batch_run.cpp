@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -157,6 +159,8 @@ class TestBatchRun : public QObject {
     void rowsReachTheDiskWhileTheRunWaits();
     void oneRunPerResultFile_data();
     void oneRunPerResultFile();
+    void leftoversOfAKilledRunGo_data();
+    void leftoversOfAKilledRunGo();
     void resultFileTheUserCannotWrite_data();
     void resultFileTheUserCannotWrite();
     void journalBesideTheResult_data();
@@ -1007,6 +1011,48 @@ void TestBatchRun::oneRunPerResultFile()
     // Once the first run is over, the file is free.
     Run third(folder());
     QCOMPARE(third.start(3), BatchOutcome::Completed);
+}
+
+void TestBatchRun::leftoversOfAKilledRunGo_data()
+{
+    QTest::addColumn<ResultMode>("mode");
+    QTest::addRow("replaced") << ResultMode::Replace;
+    QTest::addRow("resumed") << ResultMode::Resume;
+    QTest::addRow("refused rows asked again") << ResultMode::RetryRefused;
+}
+
+void TestBatchRun::leftoversOfAKilledRunGo()
+{
+    // A run killed while asking refused rows again leaves its new file and its journal
+    // beside the result; the next run of that result, holding its lock, takes them away.
+    QFETCH(ResultMode, mode);
+    Run run(folder(), Script{notFound()});
+    run.input.resultMode = mode;
+    writeFile(run.input.resultPath, "a;1;ERROR ACCESSING GOOGLE API - UNAVAILABILITY;ERROR ACCESSING GOOGLE "
+                                    "API - UNAVAILABILITY\r\n");
+    const QDir dir(folder());
+    const QStringList leftovers{QStringLiteral("result.csv.trajetix-Ab12Cd"),
+                                QStringLiteral(".result.csv.trajetix-Zz9900")};
+    // Not ours, or not left over: a longer name, another file's, a link, one a live run holds.
+    const QStringList others{QStringLiteral("result.csv.trajetix-backup1"),
+                             QStringLiteral("notes-result.csv.trajetix-Ab12Cd"),
+                             QStringLiteral("result.csv.trajetix-Held01"),
+                             QStringLiteral("result.csv.trajetix-Link01")};
+    for (const QString &name : leftovers + others.mid(0, 3))
+        writeFile(dir.filePath(name), "rows\r\n");
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("addresses.csv")), dir.filePath(others.at(3))));
+    const int held = ::open(QFile::encodeName(dir.filePath(others.at(2))).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    QCOMPARE(run(QByteArray("a;1\r\n")), BatchOutcome::Completed);
+    ::close(held);
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+    for (const QString &name : others)
+        QVERIFY2(QFileInfo(dir.filePath(name)).isSymLink() || QFileInfo::exists(dir.filePath(name)),
+                 qPrintable(name));
+    QCOMPARE(readFile(dir.filePath(others.at(0))), QByteArray("rows\r\n"));
 }
 
 void TestBatchRun::resultFileTheUserCannotWrite_data()
