@@ -12,7 +12,7 @@
 // --sizes: for checking the layout by eye, each tab in every language at the smallest size
 // the window allows, at its first size and filling the screen.
 // <folder> also gets each tab at the smallest size in German and in French, the longest
-// texts, and filling the screen in Portuguese.
+// texts, filling the screen in Portuguese, and two of a run's boxes in English.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -33,8 +33,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "batch/RunCounts.h"
 #include "i18n/MessageSink.h"
+#include "i18n/WindowTexts.h"
 #include "main/MessageBoxes.h"
+#include "main/RunDetails.h"
 #include "main/untPrincipal.h"
 #include "support/WindowControls.h"
 #include "support/WindowFakes.h"
@@ -316,6 +319,45 @@ bool saveReview(SampleWindow &sample, const QDir &out)
     return true;
 }
 
+// Grabs a box from the screen, with the frame a window manager drew around it, if one runs.
+bool saveBox(QMessageBox &box, const QString &name)
+{
+    box.setWindowModality(Qt::NonModal);
+    box.show();
+    settleOnScreen();
+    QThread::msleep(300); // the window manager frames the box in its own time
+    settle();
+    const QRect area = box.frameGeometry();
+    const bool saved =
+        save(box.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(), name);
+    box.hide();
+    return saved;
+}
+
+// Two of the run's boxes in English, in the system look: the box of a request without an
+// answer, with its Stop button, and a closing box that explains a key Google refused.
+bool saveBoxes(SampleWindow &sample, const QDir &out)
+{
+    TfrmPrincipal &window = *sample.window;
+    window.Traduzir(trajetix::English);
+    const trajetix::MessageSlots &texts = window.messageSlots();
+    std::unique_ptr<QMessageBox> failed(makeFailedRequestBox(
+        &window, texts.msgdlgbtnProcessarErro2, trajetix::windowTexts(trajetix::English).stopButton));
+    if (!saveBox(*failed, out.filePath(QStringLiteral("box-failed-request.png"))))
+        return false;
+
+    trajetix::RunCounts counts;
+    counts.lines = counts.refused = 2000;
+    counts.firstRefusalReason = QStringLiteral("The provided API key is invalid.");
+    std::unique_ptr<QMessageBox> closing(makeMessageBox(
+        &window, QMessageBox::Information, trajetix::messageKindTitle(trajetix::MessageKind::Information),
+        texts.msgdlgbtnProcessarSucesso));
+    setPlainInformativeText(
+        *closing, runDetails(counts, QStringLiteral("/home/ana/rotas/enderecos-Processed-Driving.csv"),
+                             trajetix::English));
+    return saveBox(*closing, out.filePath(QStringLiteral("box-refused-key.png")));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -390,6 +432,8 @@ int main(int argc, char **argv)
     if (!saveTabs(sample, out, allLanguages[3], Size::Minimum) ||
         !saveTabs(sample, out, allLanguages[4], Size::Minimum) ||
         !saveTabs(sample, out, allLanguages[0], Size::Maximised))
+        return 1;
+    if (!saveBoxes(sample, out))
         return 1;
     if (!sizesFolder.isEmpty() && !saveSizes(sample, QDir(sizesFolder)))
         return 1;
